@@ -1,0 +1,33 @@
+// The companion library's five entry points, exported by ordinal only.
+#include "nimglr/nimglr.hpp"
+#include "nimglr/token.hpp"
+#include "platform/module/module.hpp"
+
+namespace {
+
+ULONG AcquireSaverToken(HAB)
+{
+    return nimglr::acquireToken() ? 1 : 0;
+}
+
+// Notices from the token's holder; nothing in this library acts on them.
+void LockupOn() {}
+void LockupOff() {}
+
+void ReleaseSaverToken()
+{
+    nimglr::releaseToken();
+}
+
+ULONG SaverStarting(ULONG, ULONG)
+{
+    return 1;
+}
+
+}  // namespace
+
+PLATFORM_EXPORTS({nimglr::ordAcquireSaverToken, nullptr, asPfn(&AcquireSaverToken)},
+                 {nimglr::ordLockupOn, nullptr, asPfn(&LockupOn)},
+                 {nimglr::ordLockupOff, nullptr, asPfn(&LockupOff)},
+                 {nimglr::ordReleaseSaverToken, nullptr, asPfn(&ReleaseSaverToken)},
+                 {nimglr::ordSaverStarting, nullptr, asPfn(&SaverStarting)});

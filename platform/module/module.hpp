@@ -1,0 +1,59 @@
+// Shared libraries and their numbered entry points.
+//
+// ELF has no ordinals, so each library carries an export table (ordinal -> function) under the
+// symbol "platform_exports"; DosQueryProcAddr looks an ordinal up there. Entry points that also
+// have a name are exported by that name as well and found with dlsym.
+//
+// Module names follow the original convention: "nimglr", "NIMGLR" and "nimglr.dll" all name
+// libnimglr.so in the directory of the platform library (the install or build directory).
+// A name holding a '/' is used as a path as it stands.
+#pragma once
+#include <string>
+
+#include "platform/base/istring.hpp"
+#include "platform/base/os2def.hpp"
+
+struct PlatformExport {
+    ULONG ordinal;
+    const char* name;  // null for entry points exported by ordinal only
+    PFN function;
+};
+
+// Defines the library's export table; the list ends with the sentinel that the macro adds.
+#define PLATFORM_EXPORTS(...)                                                                   \
+    extern "C" __attribute__((visibility("default"))) const PlatformExport platform_exports[] = { \
+        __VA_ARGS__ __VA_OPT__(,){0, nullptr, nullptr}}
+
+template <typename F>
+PFN asPfn(F* function)
+{
+    return reinterpret_cast<PFN>(function);
+}
+
+APIRET DosLoadModule(char* failName, ULONG failNameLength, const char* moduleName, HMODULE* module);
+APIRET DosFreeModule(HMODULE module);
+// With a non-zero ordinal the name is ignored; with ordinal 0 the name is looked up.
+APIRET DosQueryProcAddr(HMODULE module, ULONG ordinal, const char* name, PFN* function);
+
+// The file that a module name stands for (see above).
+std::string modulePath(const char* moduleName);
+// The directory that holds the platform library, ending without '/'.
+std::string platformLibraryDirectory();
+
+// The class library's dynamic library object: loads on construction, unloads on destruction.
+class IDynamicLinkLibrary {
+public:
+    explicit IDynamicLinkLibrary(const char* moduleName);  // throws IAccessError when it cannot load
+    ~IDynamicLinkLibrary();
+    IDynamicLinkLibrary(const IDynamicLinkLibrary&) = delete;
+    IDynamicLinkLibrary& operator=(const IDynamicLinkLibrary&) = delete;
+
+    HMODULE handle() const { return handle_; }
+    const IString& fileName() const { return name_; }
+    PFN procAddress(ULONG ordinal) const;  // throws IAccessError when absent
+    PFN procAddress(const char* name) const;
+
+private:
+    HMODULE handle_ = nullptr;
+    IString name_;
+};
