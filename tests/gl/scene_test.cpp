@@ -152,7 +152,7 @@ TEST(SceneObjectListTest, RetiredMemberLeavesAtTheEndOfTheNextUpdate)
     SceneObjectList list;
     auto kept = std::make_shared<Probe>();
     Probe* first = new Probe;
-    Probe* last = new Probe;
+    auto last = std::make_shared<Probe>();
     list.add(first);
     list.add(kept);
     list.add(last);

@@ -186,21 +186,25 @@ private:
 
 }  // namespace
 
-HeadlessGLContext::HeadlessGLContext(int width, int height) : width_(width), height_(height)
+HeadlessGLContext::HeadlessGLContext(int width, int height, Kind kind) : width_(width), height_(height)
 {
     if (width < 1 || height < 1)
         throw IInvalidParameter("a GL context needs a size of at least 1 x 1");
     std::string reasons;
-    try {
-        backend_ = std::make_unique<EglSurfaceless>(width, height);
-        return;
-    } catch (const IException& e) {
-        reasons = e.text();
+    if (kind != Kind::glxPbuffer) {
+        try {
+            backend_ = std::make_unique<EglSurfaceless>(width, height);
+            return;
+        } catch (const IException& e) {
+            if (kind == Kind::eglSurfaceless)
+                throw;
+            reasons = std::string(e.text()) + "; ";
+        }
     }
     try {
         backend_ = std::make_unique<GlxPbuffer>(width, height);
     } catch (const IException& e) {
-        throw IDeviceError("no headless OpenGL context: " + reasons + "; " + e.text());
+        throw IDeviceError("no headless OpenGL context: " + reasons + e.text());
     }
 }
 

@@ -9,13 +9,16 @@
 
 class HeadlessGLContext {
 public:
-    // Creates the context and makes it current on the calling thread. Throws IDeviceError when no
-    // context can be made.
-    explicit HeadlessGLContext(int width = 64, int height = 64);
+    enum class Kind { any, eglSurfaceless, glxPbuffer };
+
+    // Creates the context and makes it current on the calling thread. Kind::any tries EGL first and
+    // GLX after it. Throws IDeviceError when no context can be made.
+    explicit HeadlessGLContext(int width = 64, int height = 64, Kind kind = Kind::any);
     ~HeadlessGLContext();
     HeadlessGLContext(const HeadlessGLContext&) = delete;
     HeadlessGLContext& operator=(const HeadlessGLContext&) = delete;
 
+    // A thread has one current context, EGL or GLX: release one before another is made current.
     void makeCurrent();
     // Leaves the calling thread without a current context.
     void release();
