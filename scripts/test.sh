@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: ctest under a virtual X server of its own,
-# with private settings, runtime and home folders so that nothing of the user's is touched.
+# Sets up, builds and runs every test under a virtual X server of its own, with private settings,
+# runtime and home folders so that nothing of the user's is touched. Three stages:
+#   unit  - the tests, ctest on the normal build (build/)
+#   asan  - the same tests built with AddressSanitizer and UBSan (build-asan/)
+#   fuzz  - each libFuzzer target for a short run (build-fuzz/, clang)
+# NIMGL_TEST_STAGES picks stages ("unit" for a quick run); arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+stages="${NIMGL_TEST_STAGES:-unit asan fuzz}"
+fuzz_seconds="${NIMGL_FUZZ_SECONDS:-20}"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
 
 scratch="$(mktemp -d)"
-cleanup() { stop_xvfb; rm -rf "$scratch"; }
 . "$root/scripts/xvfb.sh"
+cleanup() { stop_xvfb; rm -rf "$scratch"; }
 start_xvfb 1024x768x24
 trap cleanup EXIT
 
@@ -16,6 +21,50 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset USER_INI XSCREENSAVER_WINDOW
+jobs="$(nproc)"
 
-cd "${BUILD_DIR:-$root/build}"
-ctest --output-on-failure -j"$(nproc)" "$@"
+run_ctest() {
+  (cd "$1" && ctest --output-on-failure -j"$jobs" "${@:2}")
+}
+
+for stage in $stages; do
+  case "$stage" in
+    unit)
+      echo "== unit tests"
+      "$root/scripts/build.sh"
+      run_ctest "${BUILD_DIR:-$root/build}" "$@"
+      ;;
+    asan)
+      echo "== tests under AddressSanitizer"
+      BUILD_DIR="$root/build-asan" "$root/scripts/build.sh" -DNIMGL_SANITIZE=ON -DNIMGL_BENCH=OFF
+      ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
+      LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        run_ctest "$root/build-asan" "$@"
+      ;;
+    fuzz)
+      echo "== fuzzing, ${fuzz_seconds}s per target"
+      CC=clang CXX=clang++ BUILD_DIR="$root/build-fuzz" "$root/scripts/build.sh" \
+        -DNIMGL_FUZZ=ON -DNIMGL_SANITIZE=ON -DNIMGL_TESTS=OFF -DNIMGL_BENCH=OFF
+      for target in "$root"/build-fuzz/bin/fuzz_*; do
+        [ -x "$target" ] || continue
+        name="$(basename "$target")"
+        corpus="$scratch/corpus-$name"
+        mkdir -p "$corpus"
+        seeds="$root/fuzz/corpus/${name#fuzz_}"
+        echo "-- $name"
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+          "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+          -print_final_stats=0 "$corpus" $([ -d "$seeds" ] && echo "$seeds") 2>"$scratch/$name.log" || {
+            tail -40 "$scratch/$name.log"
+            echo "fuzz: $name found a failure" >&2
+            exit 1
+          }
+      done
+      ;;
+    *)
+      echo "test.sh: unknown stage $stage" >&2
+      exit 2
+      ;;
+  esac
+done

@@ -1,0 +1,28 @@
+// Library initialisation: the one static object whose constructor builds the registry and then
+// registers the models in their fixed order. One object in one unit, so the order is defined.
+#include <cstdint>
+
+#include "app/registry.hpp"
+#include "models/registration.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/base/random.hpp"
+
+namespace {
+
+struct NimglLibrary {
+    NimglLibrary()
+    {
+        sysSrand(static_cast<std::uint32_t>(timerCount()));
+        registerModels();
+    }
+    ScreenSaverModules registry;
+};
+
+NimglLibrary library;
+
+}  // namespace
+
+ScreenSaverModules& screenSaverModules()
+{
+    return library.registry;
+}

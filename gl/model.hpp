@@ -1,0 +1,43 @@
+// The contract of every OpenGL model and of its factory.
+//
+// Threads: the window's thread constructs and destroys the model and calls scale, repositionDelay,
+// bounce, doubleBuffered and framesPerSecond; the render thread calls reshape (applying a size
+// recorded on the window's thread), initialize, clear, update and draw with the context current.
+#pragma once
+#include "app/settings.hpp"
+
+class GLModel {
+public:
+    // Takes ownership of the settings (already loaded).
+    explicit GLModel(GLSettings* settings) : settings(settings) {}
+    virtual ~GLModel() { delete settings; }
+    GLModel(const GLModel&) = delete;
+    GLModel& operator=(const GLModel&) = delete;
+
+    virtual double scale() { return settings ? settings->getInt("Scale") : 1.0; }
+    virtual void initialize() {}
+    virtual void clear() {}
+    // seconds since the previous frame, 0 to 10.
+    virtual void update(float seconds) {}
+    virtual void draw() {}
+    // Viewport and a 40-degree perspective; a height of 0 keeps the previous projection.
+    virtual void reshape(long width, long height);
+    virtual bool doubleBuffered() { return true; }
+    virtual int framesPerSecond() { return 0; }  // 0: no limit
+    virtual int repositionDelay() { return settings ? settings->getInt("Reposition") : 0; }
+    virtual bool bounce() { return false; }
+
+protected:
+    GLSettings* settings;
+};
+
+class GLModelMgr {
+public:
+    virtual ~GLModelMgr() {}
+    // The model's name in the module list and in dialog titles.
+    virtual const char* title() = 0;
+    // A new settings list of the model, constructed and loaded.
+    virtual GLSettings* createSettings() = 0;
+    // A new model built on createSettings().
+    virtual GLModel* createModel() = 0;
+};

@@ -1,0 +1,6 @@
+#include "models/registration.hpp"
+
+// The registry order: after the slide show, each model in this order.
+void registerModels()
+{
+}

@@ -1,0 +1,4 @@
+// Registers every model with addModel, in the order the module registry lists them.
+#pragma once
+
+void registerModels();

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/settings.hpp"
+#include "platform/base/iexception.hpp"
+#include "platform/profile/iprofile.hpp"
+
+namespace {
+
+// A model's settings class as every model writes it.
+struct TwoSettings : GLSettings {
+    explicit TwoSettings(int scaleDefault = 2) : GLSettings("Two")
+    {
+        add(new NumericSetting("Count", "Count", "Count help", 10, 1, 50));
+        add(new NumericSetting("Quality", "Quality", "Quality help", 3, 1, 5));
+        setDefault("Scale", scaleDefault);
+        load();
+    }
+};
+
+std::vector<std::string> walk(const GLSettings& list)
+{
+    std::vector<std::string> keys;
+    for (const auto& s : list.settings()) keys.push_back(s->key().str());
+    return keys;
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nimgl-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir("/"), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(SettingsFile, WalksInReverseOrderOfAdditionWithChangedDefaults)
+{
+    TwoSettings list;
+    EXPECT_EQ(walk(list), (std::vector<std::string>{"Quality", "Count", "Scale", "Reposition"}));
+    EXPECT_EQ(list.count(), 4u);
+    EXPECT_EQ(list.get("Scale")->value, 2);
+    EXPECT_EQ(list.get("Scale")->defaultValue, 2);
+    EXPECT_EQ(list.getInt("Reposition"), 0);
+    auto* reposition = static_cast<NumericSetting*>(list.get("Reposition"));
+    EXPECT_EQ(reposition->kind(), Setting::numeric);
+    EXPECT_EQ(reposition->maximum, 300);
+    EXPECT_EQ(list.get("scale"), nullptr) << "keys compare case-sensitively";
+    EXPECT_EQ(list.getInt("Nothing"), 0);
+    list.setDefault("Nothing", 5);  // no such setting: nothing happens
+}
+
+TEST_F(SettingsFile, SaveStoresEveryKeyAsFourBytesAndANewListLoadsThem)
+{
+    {
+        IProfile other(GLSettings::fileName);
+        other.addOrReplaceElementWithKey("Keep", 7L, "Other");
+        other.addOrReplaceElementWithKey("Foreign", 9L, "Two");
+    }
+    TwoSettings list;
+    list.get("Quality")->value = 5;
+    list.get("Scale")->value = 8;
+    list.get("Count")->value = 999;  // outside the range: stored and loaded unchanged
+    list.save();
+
+    IProfile file(GLSettings::fileName);
+    EXPECT_EQ(file.numberOfKeys("Two"), 5u);
+    for (const char* key : {"Quality", "Count", "Scale", "Reposition"})
+        EXPECT_EQ(file.elementWithKey(key, "Two").length(), 4u) << key;
+    EXPECT_EQ(file.integerWithKey("Keep", "Other"), 7);
+    EXPECT_EQ(file.integerWithKey("Foreign", "Two"), 9);
+
+    TwoSettings again;
+    EXPECT_EQ(again.getInt("Quality"), 5);
+    EXPECT_EQ(again.getInt("Scale"), 8);
+    EXPECT_EQ(again.getInt("Count"), 999);
+    EXPECT_EQ(again.getInt("Reposition"), 0);
+}
+
+TEST_F(SettingsFile, MissingKeysTakeTheirDefaults)
+{
+    IProfile(GLSettings::fileName).addOrReplaceElementWithKey("Scale", 6L, "Two");
+    TwoSettings list;
+    EXPECT_EQ(list.getInt("Scale"), 6);
+    EXPECT_EQ(list.getInt("Quality"), 3);
+    EXPECT_EQ(list.getInt("Count"), 10);
+    EXPECT_EQ(list.getInt("Reposition"), 0);
+}
+
+TEST_F(SettingsFile, SetDefaultChangesOnlyTheDefaultUntilReset)
+{
+    IProfile(GLSettings::fileName).addOrReplaceElementWithKey("Scale", 8L, "Two");
+    TwoSettings list;
+    EXPECT_EQ(list.getInt("Scale"), 8);
+    list.setDefault("Scale", 4);
+    EXPECT_EQ(list.getInt("Scale"), 8);
+    list.reset();
+    EXPECT_EQ(list.getInt("Scale"), 4);
+    EXPECT_EQ(list.getInt("Quality"), 3);
+}
+
+TEST_F(SettingsFile, DiveSettingsDefaultsAndOrder)
+{
+    DiveSettings dive;
+    EXPECT_EQ(walk(dive), (std::vector<std::string>{"DIVEFS", "DIVEPreview"}));
+    EXPECT_EQ(dive.getInt("DIVEPreview"), 0);
+    EXPECT_EQ(dive.getInt("DIVEFS"), 1);
+    EXPECT_EQ(dive.get("DIVEFS")->kind(), Setting::boolean);
+    EXPECT_EQ(dive.application(), "DIVE");
+}
+
+TEST_F(SettingsFile, ADamagedFileReachesTheCallerAndIsLeftAlone)
+{
+    const std::string damaged = "[Two\nScale = \"\\x0";
+    std::ofstream(GLSettings::fileName) << damaged;
+    EXPECT_THROW(TwoSettings{}, IAccessError);
+    std::ifstream in(GLSettings::fileName);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, damaged);
+}
