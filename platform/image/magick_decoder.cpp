@@ -1,0 +1,156 @@
+#include "platform/image/magick_decoder.hpp"
+
+#include <magick/api.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/iexception.hpp"
+
+
+namespace {
+
+// Raster formats whose decoders live inside the library itself (no delegate program), each with
+// its usual extension. Only those the installed library can read are offered.
+constexpr std::pair<const char*, const char*> rasterFormats[] = {
+    {"BMP", "bmp"},   {"GIF", "gif"},   {"PNG", "png"},   {"JPEG", "jpg"},  {"TIFF", "tif"},
+    {"TGA", "tga"},   {"PCX", "pcx"},   {"DCX", "dcx"},   {"PPM", "ppm"},   {"PGM", "pgm"},
+    {"PBM", "pbm"},   {"PNM", "pnm"},   {"PAM", "pam"},   {"XBM", "xbm"},   {"XPM", "xpm"},
+    {"ICO", "ico"},   {"SGI", "sgi"},   {"SUN", "ras"},   {"WEBP", "webp"}, {"MNG", "mng"},
+    {"JNG", "jng"},   {"MIFF", "miff"}, {"XWD", "xwd"},   {"WBMP", "wbmp"}, {"DPX", "dpx"},
+    {"CIN", "cin"},   {"FITS", "fits"}, {"PCD", "pcd"},   {"PICT", "pct"},  {"VIFF", "viff"},
+    {"DCM", "dcm"},   {"PALM", "palm"}, {"MTV", "mtv"},   {"OTB", "otb"},   {"CUT", "cut"},
+    {"RLA", "rla"},   {"SCT", "sct"},   {"TIM", "tim"},   {"XCF", "xcf"},   {"JBIG", "jbg"},
+    {"PIX", "pix"},   {"AVS", "avs"},
+};
+
+void quietHandler(const ExceptionType, const char*, const char*) {}
+
+void initializeMagick()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        InitializeMagick(nullptr);
+        // Failures come back in exception records; nothing is printed.
+        SetWarningHandler(quietHandler);
+        SetErrorHandler(quietHandler);
+        SetMagickResourceLimit(ThreadsResource, 1);
+        SetMagickResourceLimit(DiskResource, 0);
+        SetMagickResourceLimit(MapResource, 0);
+        SetMagickResourceLimit(MemoryResource, std::int64_t(1) << 30);
+        SetMagickResourceLimit(WidthResource, 65535);
+        SetMagickResourceLimit(HeightResource, 65535);
+    });
+    SetMagickResourceLimit(PixelsResource, std::int64_t(imagePixelLimit()));
+}
+
+struct ImageListDeleter {
+    void operator()(Image* image) const { DestroyImageList(image); }
+};
+struct ImageInfoDeleter {
+    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+};
+using ImageList = std::unique_ptr<Image, ImageListDeleter>;
+
+ImageList readBlob(std::span<const std::uint8_t> bytes, const std::string& coder, bool ping, int frame)
+{
+    initializeMagick();
+    if (bytes.empty()) throw IAccessError("The image file is empty.");
+    std::unique_ptr<ImageInfo, ImageInfoDeleter> info(CloneImageInfo(nullptr));
+    if (!info) throw IOutOfMemory("No memory for the image library.");
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    info->affirm = MagickTrue;
+    if (!ping) {
+        info->subimage = static_cast<unsigned long>(frame);
+        info->subrange = 1;
+    }
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    Image* image = ping ? PingBlob(info.get(), bytes.data(), bytes.size(), &exception)
+                        : BlobToImage(info.get(), bytes.data(), bytes.size(), &exception);
+    ImageList list(image);
+    bool failed = !image || exception.severity >= ErrorException;
+    std::string reason = exception.reason ? exception.reason : "The image library could not read the file.";
+    DestroyExceptionInfo(&exception);
+    if (failed) throw IAccessError(reason);
+    return list;
+}
+
+PixelRecord toPixelRecord(Image* image)
+{
+    bool mapped = image->storage_class == PseudoClass && image->colormap && image->colors > 0 && image->colors <= 256;
+    PixelRecord pic = makePixelRecord(std::int64_t(image->columns), std::int64_t(image->rows), mapped ? 8 : 24);
+    if (mapped) {
+        for (unsigned long i = 0; i < image->colors; ++i) {
+            const PixelPacket& c = image->colormap[i];
+            pic.palette[i] = {ScaleQuantumToChar(c.red), ScaleQuantumToChar(c.green), ScaleQuantumToChar(c.blue)};
+        }
+    }
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    for (int line = 0; line < pic.height; ++line) {
+        const PixelPacket* pixels = AcquireImagePixels(image, 0, line, image->columns, 1, &exception);
+        const IndexPacket* indexes = pixels && mapped ? AccessImmutableIndexes(image) : nullptr;
+        if (!pixels || (mapped && !indexes)) {
+            DestroyExceptionInfo(&exception);
+            throw IAccessError("The image library could not deliver the pixels.");
+        }
+        std::uint8_t* out = pic.row(pic.height - 1 - line);
+        for (int x = 0; x < pic.width; ++x) {
+            if (mapped) {
+                out[x] = static_cast<std::uint8_t>(indexes[x] < image->colors ? indexes[x] : 0);
+            } else {
+                out[3 * x] = ScaleQuantumToChar(pixels[x].blue);
+                out[3 * x + 1] = ScaleQuantumToChar(pixels[x].green);
+                out[3 * x + 2] = ScaleQuantumToChar(pixels[x].red);
+            }
+        }
+    }
+    DestroyExceptionInfo(&exception);
+    return pic;
+}
+
+}  // namespace
+
+const std::vector<MagickFormat>& magickRasterFormats()
+{
+    static const std::vector<MagickFormat> formats = [] {
+        initializeMagick();
+        std::vector<MagickFormat> found;
+        ExceptionInfo exception;
+        GetExceptionInfo(&exception);
+        for (const auto& [coder, extension] : rasterFormats) {
+            const MagickInfo* info = GetMagickInfo(coder, &exception);
+            if (info && info->decoder && info->blob_support) found.push_back({coder, extension});
+        }
+        DestroyExceptionInfo(&exception);
+        return found;
+    }();
+    return formats;
+}
+
+std::string magickCoderForExtension(std::string_view extension)
+{
+    for (const auto& format : magickRasterFormats())
+        if (format.extension == extension) return format.coder;
+    return {};
+}
+
+std::vector<MagickFrameSize> magickFrameSizes(std::span<const std::uint8_t> bytes, const std::string& coder)
+{
+    ImageList list = readBlob(bytes, coder, true, 0);
+    std::vector<MagickFrameSize> sizes;
+    for (Image* image = list.get(); image; image = image->next)
+        sizes.push_back({int(std::min<unsigned long>(image->columns, 0x7fffffff)),
+                         int(std::min<unsigned long>(image->rows, 0x7fffffff))});
+    return sizes;
+}
+
+PixelRecord magickDecode(std::span<const std::uint8_t> bytes, const std::string& coder, int frame)
+{
+    ImageList list = readBlob(bytes, coder, false, frame);
+    return toPixelRecord(list.get());
+}

@@ -1,0 +1,121 @@
+#include "slideshow/pict_reader.hpp"
+
+#include <cstdio>
+
+#include "platform/base/iexception.hpp"
+#include "platform/image/byte_reader.hpp"
+#include "platform/image/image_file.hpp"
+
+namespace {
+
+constexpr std::size_t fileHeaderBytes = 512;
+
+struct PictHeader {
+    int width = 0;
+    int height = 0;
+    int rowBytes = 0;
+    int colors = 0;
+    RGB2 palette[256] = {};
+};
+
+void formatError() { std::fprintf(stderr, "<< PICT ERROR : Unrecognized PICT format >>\n"); }
+
+// Reads the fixed sequence up to the pixel rows; false (after its message) when it is not one.
+bool readHeader(ByteReader& in, PictHeader& h)
+{
+    try {
+        in.skip(fileHeaderBytes + 2 + 4);
+        h.height = std::int16_t(in.be16());
+        h.width = std::int16_t(in.be16());
+        if (in.take(4)[0] != 0) return formatError(), false;
+        in.skip(2 + 24);
+        std::uint16_t opcode = in.be16();
+        if ((opcode & 0xFF) == 0x1E) in.skip(2);
+        in.skip(10);
+        if ((in.be16() & 0xFF) != 0x98) return formatError(), false;
+        h.rowBytes = std::int16_t(std::uint16_t(in.be16() + 0x8000));
+        in.skip(8);
+        const std::uint8_t* packType = in.take(2);
+        if (packType[0] != 0 || packType[1] != 0) {
+            std::fprintf(stderr, "<< PICT ERROR : Unrecognized PICT pack type >>\n");
+            return false;
+        }
+        in.skip(34 + 6);
+        h.colors = (in.be16() & 0xFF) + 1;
+        for (int i = 0; i < h.colors; ++i) {
+            const std::uint8_t* e = in.take(8);
+            h.palette[i] = {e[7], e[5], e[3], 0};
+        }
+        in.skip(8 + 8 + 2);
+    } catch (const IException&) {
+        return formatError(), false;
+    }
+    if (h.width <= 0 || h.height <= 0) return formatError(), false;
+    return true;
+}
+
+void rowBytesError(int read, int expected)
+{
+    std::fprintf(stderr, "<< PICT ERROR - only %d row bytes read, %d expected >>\n", read, expected);
+}
+
+}  // namespace
+
+Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
+{
+    ByteReader in(bytes);
+    PictHeader h;
+    if (!readHeader(in, h)) return nullptr;
+
+    double factor = imageScaleFactor(request, h.width, h.height);
+    int divisor = int(1.0 / factor);
+    if (divisor <= 1) divisor = 1;
+    const int outWidth = h.width / divisor + (h.width % divisor ? 1 : 0);
+    const int outHeight = h.height / divisor + (h.height % divisor ? 1 : 0);
+    try {
+        ImageAccessor holder(outWidth, outHeight, 8);
+        holder.setPalette(h.palette, h.colors);
+        const bool wideCounts = h.rowBytes > 250;
+        // Exactly the picture's rows are decoded; whatever follows the last one is not looked at.
+        for (int r = 1; r <= h.height; ++r) {
+            if (!in.has(wideCounts ? 2 : 1)) return rowBytesError(0, h.rowBytes), nullptr;
+            std::size_t count = wideCounts ? in.be16() : in.u8();
+            if (count == 0) break;
+            if (!in.has(count)) return rowBytesError(0, h.rowBytes), nullptr;
+            ByteReader row(bytes.first(in.position() + count), in.position());
+            in.skip(count);
+            std::uint8_t* out = holder.row(outHeight - 1 - (r - 1) / divisor);
+            int decoded = 0;
+            auto store = [&](std::uint8_t value) {
+                ++decoded;
+                if (decoded <= h.width) out[(decoded - 1) / divisor] = value;
+            };
+            // Runs end with the row's byte count; a run cut short by it is a short row.
+            while (row.remaining() > 0) {
+                int flag = std::int8_t(row.u8());
+                if (row.remaining() == 0) break;
+                if (flag >= 0) {
+                    for (int i = 0; i <= flag && row.remaining() > 0; ++i) store(row.u8());
+                } else {
+                    std::uint8_t value = row.u8();
+                    for (int i = 0; i < 1 - flag; ++i) store(value);
+                }
+            }
+            if (decoded != h.rowBytes && decoded > 0) return rowBytesError(decoded, h.rowBytes), nullptr;
+        }
+        applyImageRequest(holder, request);
+        return holder.commit();
+    } catch (const IException&) {
+        return nullptr;
+    }
+}
+
+Picture readPictFile(ImageRequest& request)
+{
+    auto bytes = readImageFile(request.path.c_str());
+    if (!bytes) {
+        std::fprintf(stderr, "<< PICT ERROR : Failed attempt to open PICT file %s >>\n", request.path.c_str());
+        return nullptr;
+    }
+    return decodePict(*bytes, request);
+}
