@@ -1,0 +1,153 @@
+// Internals of the window system, shared by its source files only.
+//
+// Locks: `System::lock` guards the window table, the classes and every Window record; each
+// queue's `mutex` guards that queue. Take the system lock before a queue's, never the other way,
+// and make no Xlib call and call no window procedure while holding either: drawing threads hold
+// the display lock and then call into the window system.
+#pragma once
+#include <X11/Xlib.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window/pmwin.hpp"
+
+namespace wincore {
+
+// The one conversion between the system's lower-left origin and X's top-left origin: a span of
+// `size` starting at `y` inside an extent of `extent` starts at extent - y - size on the other
+// side. It is its own inverse; a point is a span of size 1.
+constexpr LONG flipY(LONG y, LONG size, LONG extent) { return extent - y - size; }
+
+struct Queue;
+
+struct SentMessage {
+    HWND hwnd = 0;
+    ULONG msg = 0;
+    MPARAM mp1 = nullptr;
+    MPARAM mp2 = nullptr;
+    std::function<void()> call;  // set: run this on the window's thread instead of a procedure
+    MRESULT result = nullptr;
+    std::exception_ptr error;
+    bool done = false;  // guarded by the sender's queue mutex
+    std::shared_ptr<Queue> sender;
+};
+
+struct Entry {
+    QMSG msg{};
+    bool isXEvent = false;
+    XEvent event{};
+};
+
+struct Timer {
+    HWND hwnd;
+    ULONG id;
+    std::uint64_t intervalUs;
+    std::uint64_t due;
+    std::function<void()> fn;  // window-less timers
+};
+
+// One per thread that uses the window system.
+struct Queue {
+    HMQ id = 0;
+    std::thread::id thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Entry> items;          // posted messages and X events, in arrival order
+    std::deque<SentMessage*> sent;    // messages sent by other threads, waiting to be processed
+    std::deque<HWND> paints;          // windows with a pending WM_PAINT
+    std::vector<Timer> timers;
+    bool alive = true;
+    int inSend = 0;                   // depth of sent messages being processed (WinInSendMsg)
+};
+
+struct WindowRecord {
+    HWND hwnd = 0;
+    HWND parent = 0;
+    HWND owner = 0;
+    ULONG id = 0;
+    ULONG style = 0;
+    ULONG classStyle = 0;
+    PFNWP proc = nullptr;
+    std::string text;
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // system coordinates in the parent
+    bool foreign = false;               // another client's window
+    bool special = false;               // the desktop or the object window
+    bool mapped = false;                // as last requested of X
+    bool obscured = false;
+    bool destroying = false;
+    bool wmReparented = false;          // a window manager framed this top-level window
+    unsigned long configureSerial = 0;  // request number of our last move or resize
+    bool paintPending = false;
+    RECTL invalid{};
+    RECTL painting{};
+    bool dismissed = false;
+    ULONG dismissResult = 0;
+    void* user = nullptr;
+    PlatformWindowGoneFn goneFn = nullptr;
+    void* goneData = nullptr;
+    std::shared_ptr<Queue> queue;       // null for the desktop and object window
+    std::vector<HWND> children;
+};
+
+struct WindowClass {
+    PFNWP proc;
+    ULONG style;
+};
+
+struct System {
+    Display* display = nullptr;
+    int screen = 0;
+    ::Window root = 0;
+    ::Window objectWindow = 0;
+    Atom wmProtocols = 0, wmDeleteWindow = 0, nimglMessage = 0;
+    std::mutex lock;
+    std::unordered_map<HWND, std::shared_ptr<WindowRecord>> windows;
+    std::unordered_map<std::string, WindowClass> classes;
+    std::unordered_map<HMQ, std::weak_ptr<Queue>> queues;
+    HWND focus = 0;
+    HWND active = 0;
+    int pointerHidden = 0;
+    std::uint32_t downMask[8] = {};     // keys held down, for KC_PREVDOWN
+};
+
+// Opens the display on first use and starts the thread that routes X events to the queues.
+System& sys();
+// The calling thread's queue, made on first use.
+std::shared_ptr<Queue> currentQueue();
+
+// Maps HWND_DESKTOP and HWND_OBJECT to their X windows.
+HWND resolve(HWND hwnd);
+// The record of hwnd, or null. Needs the system lock.
+WindowRecord* findLocked(HWND hwnd);
+// The record of hwnd; another client's window is adopted (watched for its destruction) on first use.
+std::shared_ptr<WindowRecord> findOrAdopt(HWND hwnd);
+std::shared_ptr<WindowRecord> find(HWND hwnd);
+// Height of a window's area in which its children are placed.
+LONG extentOf(HWND hwnd);
+
+// Runs fn on the thread that owns hwnd (at once when that is the calling thread) and waits.
+void onWindowThread(HWND hwnd, const std::function<void()>& fn);
+MRESULT callProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void pushEntry(const std::shared_ptr<Queue>& queue, Entry entry, bool front = false);
+void addPaint(WindowRecord& window, const RECTL& rect);
+
+// Destroys the window and its children; nativeGone: X destroyed them already.
+void destroyTree(HWND hwnd, bool nativeGone);
+void setFocusWindow(HWND hwnd);
+
+// X events: routing (event thread), translation (window's thread), foreign delivery.
+void routeXEvent(XEvent& event);
+std::vector<QMSG> translateXEvent(const XEvent& event);
+MRESULT foreignWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+}  // namespace wincore

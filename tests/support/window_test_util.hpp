@@ -1,0 +1,36 @@
+// Helpers for tests of windows on the virtual X server.
+#pragma once
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/window/pmwin.hpp"
+
+namespace wintest {
+
+// Long enough for any machine; tests wait on conditions, never on durations.
+constexpr long generousMs = 20000;
+
+// Runs the calling thread's message loop until done() holds; false after timeoutMs.
+bool runUntil(const std::function<bool()>& done, long timeoutMs = generousMs);
+
+// Waits until X has mapped the window (and all its ancestors), running the loop meanwhile.
+bool waitViewable(HWND hwnd);
+
+// Messages that windows of the class "Recorder" received, in order, from every thread.
+struct Recorded {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+};
+class Recorder {
+public:
+    static constexpr const char* className = "Recorder";
+    static void registerClass();  // its procedure records, then does the default processing
+    static std::vector<Recorded> messages();
+    static std::vector<Recorded> messages(HWND hwnd, ULONG msg);
+    static void clear();
+};
+
+}  // namespace wintest
