@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 
 #include "platform/base/iexception.hpp"
 
@@ -23,6 +24,20 @@ std::string modulePath(const char* moduleName)
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0) name.resize(name.size() - 4);
     return platformLibraryDirectory() + "/lib" + name + ".so";
+}
+
+void* moduleOwnSymbol(HMODULE module, const char* name)
+{
+    if (!module || !name) return nullptr;
+    void* symbol = dlsym(module, name);
+    if (!symbol) return nullptr;
+    link_map* own = nullptr;
+    link_map* holder = nullptr;
+    Dl_info info{};
+    if (dlinfo(module, RTLD_DI_LINKMAP, &own) != 0 ||
+        dladdr1(symbol, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || own != holder)
+        return nullptr;
+    return symbol;
 }
 
 APIRET DosLoadModule(char* failName, ULONG failNameLength, const char* moduleName, HMODULE* module)
@@ -58,9 +73,9 @@ APIRET DosQueryProcAddr(HMODULE module, ULONG ordinal, const char* name, PFN* fu
         *function = reinterpret_cast<PFN>(symbol);
         return NO_ERROR;
     }
-    // dlsym on a handle searches that library before its dependencies, so each library's own
-    // table is found even though every library defines one.
-    auto* table = static_cast<const PlatformExport*>(dlsym(module, "platform_exports"));
+    using TableFn = const PlatformExport* (*)();
+    auto tableFn = reinterpret_cast<TableFn>(moduleOwnSymbol(module, "platform_exports"));
+    const PlatformExport* table = tableFn ? tableFn() : nullptr;
     for (; table && table->function; ++table) {
         if (table->ordinal == ordinal) {
             *function = table->function;

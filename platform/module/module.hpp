@@ -1,7 +1,7 @@
 // Shared libraries and their numbered entry points.
 //
-// ELF has no ordinals, so each library carries an export table (ordinal -> function) under the
-// symbol "platform_exports"; DosQueryProcAddr looks an ordinal up there. Entry points that also
+// ELF has no ordinals, so each library carries an export table (ordinal -> function) that its
+// function "platform_exports" returns; DosQueryProcAddr looks an ordinal up there. Entry points that also
 // have a name are exported by that name as well and found with dlsym.
 //
 // Module names follow the original convention: "nimglr", "NIMGLR" and "nimglr.dll" all name
@@ -20,9 +20,17 @@ struct PlatformExport {
 };
 
 // Defines the library's export table; the list ends with the sentinel that the macro adds.
+// The table itself has internal linkage and is reached through the exported function
+// platform_exports(): function pointers make it dynamically initialised, and an exported array
+// would be written through the global symbol, which may resolve to another library's table.
 #define PLATFORM_EXPORTS(...)                                                                   \
-    extern "C" __attribute__((visibility("default"))) const PlatformExport platform_exports[] = { \
-        __VA_ARGS__ __VA_OPT__(,){0, nullptr, nullptr}}
+    namespace {                                                                                 \
+    const PlatformExport platformExportTable[] = {__VA_ARGS__ __VA_OPT__(, ){0, nullptr, nullptr}}; \
+    }                                                                                           \
+    extern "C" __attribute__((visibility("default"))) const PlatformExport* platform_exports()  \
+    {                                                                                           \
+        return platformExportTable;                                                             \
+    }
 
 template <typename F>
 PFN asPfn(F* function)
@@ -34,6 +42,10 @@ APIRET DosLoadModule(char* failName, ULONG failNameLength, const char* moduleNam
 APIRET DosFreeModule(HMODULE module);
 // With a non-zero ordinal the name is ignored; with ordinal 0 the name is looked up.
 APIRET DosQueryProcAddr(HMODULE module, ULONG ordinal, const char* name, PFN* function);
+
+// The symbol of that name defined in the library itself, not in one of its dependencies (dlsym on
+// a handle searches those too, and on the program's handle every global library); null if none.
+void* moduleOwnSymbol(HMODULE module, const char* name);
 
 // The file that a module name stands for (see above).
 std::string modulePath(const char* moduleName);

@@ -1,5 +1,7 @@
 #include "platform/resource/resource.hpp"
 
+#include "platform/module/module.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
@@ -14,14 +16,8 @@ const ResourceTable* tableOf(HMODULE module)
     static void* const program = dlopen(nullptr, RTLD_NOW);
     void* handle = module ? module : program;
     if (!handle) return nullptr;
-    void* symbol = dlsym(handle, NIMGL_RESOURCE_TABLE_SYMBOL);
+    void* symbol = moduleOwnSymbol(handle, NIMGL_RESOURCE_TABLE_SYMBOL);
     if (!symbol) return nullptr;
-    link_map* own = nullptr;
-    link_map* holder = nullptr;
-    Dl_info info{};
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0 ||
-        dladdr1(symbol, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || own != holder)
-        return nullptr;
     auto* table = static_cast<const ResourceTable*>(symbol);
     if (table->magic != resourceTableMagic || (table->count && !table->entries)) return nullptr;
     return table;
