@@ -1,0 +1,164 @@
+#include "models/quirks_quarks.hpp"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/random.hpp"
+
+namespace {
+
+// A value in [low, low + range].
+float randomIn(double low, double range)
+{
+    return static_cast<float>(sysRand() * range / SYS_RAND_MAX + low);
+}
+
+// Blue is drawn first, then green, then red.
+Vector4 randomColour()
+{
+    const float blue = randomIn(0.0, 1.0);
+    const float green = randomIn(0.0, 1.0);
+    const float red = randomIn(0.0, 1.0);
+    return Vector4(red, green, blue, 1.0f);
+}
+
+// Within the setting's range, whatever a hand-edited file holds.
+int clampedSetting(const GLSettings& settings, const char* key)
+{
+    const auto* setting = static_cast<const NumericSetting*>(settings.get(key));
+    return std::clamp(setting->value, setting->minimum, setting->maximum);
+}
+
+}  // namespace
+
+AtomSettings::AtomSettings() : GLSettings("Atom")
+{
+    add(new NumericSetting("Quarks", "Quarks",
+                           "Quarks:  number quarks spinning around.  The minimum is 2, maximum 12, default is 3.",
+                           3, 2, Atom::maximumQuarks));
+    setDefault("Scale", 4);
+    setDefault("Reposition", 30);
+    load();
+}
+
+const char* AtomMgr::title()
+{
+    return "Quirks and Quarks";
+}
+
+GLSettings* AtomMgr::createSettings()
+{
+    return new AtomSettings;
+}
+
+GLModel* AtomMgr::createModel()
+{
+    return new Atom(new AtomSettings);
+}
+
+Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(clampedSetting(*settings, "Quarks"))
+{
+}
+
+void Atom::initialize()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+
+    const float ambient[] = {0.4f, 0.4f, 0.4f, 1.0f};
+    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float black[] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+
+    glMaterialfv(GL_FRONT, GL_AMBIENT, black);
+    glMaterialf(GL_FRONT, GL_SHININESS, 40.0f);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+    // Each sphere's diffuse colour is the current colour.
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glShadeModel(GL_SMOOTH);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+
+    time_ = 0.0f;
+    nucleusColour_ = randomColour();
+    for (int i = 0; i < quarkCount_; ++i) {
+        Quark& q = quarks_[i];
+        q.colour = randomColour();
+        q.spin = randomIn(0.0, 360.0);
+        q.tiltX = randomIn(0.0, 360.0);
+        q.tiltZ = randomIn(0.0, 360.0);
+        q.spinRate = static_cast<float>((1 - 2 * (sysRand() % 2)) * 540);
+        const int sense = 1 - 2 * (sysRand() % 2);
+        q.tiltRate = sense * randomIn(5.0, 10.0);
+        q.orbitRadius = 2.0f;
+    }
+    eyeDistance_ = 4.25f;
+}
+
+void Atom::update(float seconds)
+{
+    // Reduced after each step so that the angles keep their precision however long the atom runs.
+    for (int i = 0; i < quarkCount_; ++i) {
+        Quark& q = quarks_[i];
+        q.spin = std::fmod(q.spin + seconds * q.spinRate, 360.0f);
+        q.tiltX = std::fmod(q.tiltX + seconds * q.tiltRate, 360.0f);
+        q.tiltZ = std::fmod(q.tiltZ + seconds * q.tiltRate, 360.0f);
+    }
+    time_ += seconds;
+}
+
+void Atom::draw()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    gluLookAt(0.0, 0.0, eyeDistance_, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    // The nucleus turns with the orbit of quark 0.
+    glColor4fv(&nucleusColour_.x);
+    glPushMatrix();
+    glRotatef(quarks_[0].tiltX, 1.0f, 0.0f, 0.0f);
+    glRotatef(quarks_[0].tiltZ, 0.0f, 0.0f, 1.0f);
+    nucleusSphere_.draw(1.0f);
+    glPopMatrix();
+
+    for (int i = 0; i < quarkCount_; ++i) {
+        const Quark& q = quarks_[i];
+        glPushMatrix();
+        glRotatef(q.tiltX, 1.0f, 0.0f, 0.0f);
+        glRotatef(q.tiltZ, 0.0f, 0.0f, 1.0f);
+        glRotatef(q.spin, 0.0f, 1.0f, 0.0f);
+        glTranslatef(0.0f, 0.0f, -q.orbitRadius);
+        glColor4fv(&q.colour.x);
+        quarkSphere_.draw(1.0f);
+        glPopMatrix();
+    }
+    glPopMatrix();
+
+    // The next frame shows a new atom.
+    if (time_ > lifetime) initialize();
+}
+
+void Atom::reshape(long width, long height)
+{
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    if (height <= 0) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 8.0);
+    glMatrixMode(GL_MODELVIEW);
+}
