@@ -193,7 +193,7 @@ unsigned long platformXWindow(HWND hwnd) { return resolve(hwnd); }
 
 bool platformIsForeignWindow(HWND hwnd)
 {
-    auto window = find(resolve(hwnd));
+    auto window = findOrAdopt(resolve(hwnd));
     return window && window->foreign;
 }
 
