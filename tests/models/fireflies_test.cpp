@@ -1,0 +1,287 @@
+// Fireflies on a headless context: its settings, the tumbling doughnut, the sparks with their
+// lights, the change of rates every minute and the picture.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+
+#include "models/fireflies.hpp"
+#include "platform/base/random.hpp"
+#include "tests/support/model_host.hpp"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
+constexpr std::uint32_t seed = 11;
+
+class FirefliesTest : public testing::Test {
+protected:
+    // Colours and number of fireflies as a hand edit would store them.
+    void configure(int colors, int lights)
+    {
+        storeSetting(manager, "Colors", colors);
+        storeSetting(manager, "Lights", lights);
+    }
+
+    PrivateWorkingDirectory directory;
+    FirefliesMgr manager;
+    ModelHost::Options options{128, 96, seed};
+};
+
+// A value in [low, low + range] from the next draw.
+float drawIn(double low, double range)
+{
+    return static_cast<float>(sysRand() * range / SYS_RAND_MAX + low);
+}
+
+void expectColour(const Vector4& actual, float r, float g, float b)
+{
+    EXPECT_FLOAT_EQ(actual.x, r);
+    EXPECT_FLOAT_EQ(actual.y, g);
+    EXPECT_FLOAT_EQ(actual.z, b);
+}
+
+void expectLight(GLenum light, GLenum parameter, float r, float g, float b)
+{
+    GLfloat value[4];
+    glGetLightfv(light, parameter, value);
+    EXPECT_FLOAT_EQ(value[0], r);
+    EXPECT_FLOAT_EQ(value[1], g);
+    EXPECT_FLOAT_EQ(value[2], b);
+}
+
+bool isWholeTurnFraction(float angle)
+{
+    return angle == std::trunc(angle) && std::abs(angle) < 360.0f;
+}
+
+}  // namespace
+
+TEST_F(FirefliesTest, SettingsAreColorsLightsAndQualityAtThirdScale)
+{
+    EXPECT_STREQ(manager.title(), "Fireflies");
+    std::unique_ptr<GLSettings> settings(manager.createSettings());
+    expectSettingsList(
+        *settings,
+        {"Fireflies",
+         {{"Quality", "Quality (1 lowest, 10 highest)",
+           "Quality:  this setting affects the number of polygons used to render the doughnut, 1 is lowest "
+           "quality, 10 is highest. The better the quality, the slower the simulation.",
+           3, 1, 10},
+          {"Lights", "Number of Fireflies",
+           "Number of Fireflies:  number of fireflies used, more yield better, although slower, results.", 2, 0, 3},
+          {"Colors", "Colored Fireflies (0 no, 1 yes)",
+           "Colored Lights:  indicates if colored fireflies should be used or white fireflies.", 0, 0, 1}},
+         3,
+         30});
+}
+
+TEST_F(FirefliesTest, HandEditedSettingsAreTakenWithinTheirRanges)
+{
+    using Read = std::function<int(const Fireflies&)>;
+    const Read lights = [](const Fireflies& f) { return f.lights(); };
+    const Read coloured = [](const Fireflies& f) { return f.coloured() ? 1 : 0; };
+    const Read quality = [](const Fireflies& f) { return f.quality(); };
+    const struct {
+        const char* key;
+        std::int32_t stored;
+        Read read;
+        int expected;
+    } cases[] = {
+        {"Lights", INT_MIN, lights, 0}, {"Lights", -1, lights, 0},    {"Lights", 0, lights, 0},
+        {"Lights", 3, lights, 3},       {"Lights", 4, lights, 3},     {"Lights", INT_MAX, lights, 3},
+        {"Colors", -1, coloured, 0},    {"Colors", 1, coloured, 1},   {"Colors", 2, coloured, 1},
+        {"Quality", 0, quality, 1},     {"Quality", 11, quality, 10}, {"Quality", INT_MAX, quality, 10},
+    };
+    for (const auto& c : cases) {
+        storeSetting(manager, c.key, c.stored);
+        std::unique_ptr<GLModel> model(manager.createModel());
+        EXPECT_EQ(c.read(static_cast<Fireflies&>(*model)), c.expected) << c.key << " " << c.stored;
+    }
+}
+
+TEST_F(FirefliesTest, QualitySetsTheDoughnutsPolygonsAndTheSparksDepth)
+{
+    const struct {
+        std::int32_t quality;
+        int sides, rings, depth;
+    } cases[] = {{1, 8, 24, 0}, {3, 24, 72, 1}, {5, 40, 120, 1}, {6, 48, 144, 2}, {10, 80, 240, 3}};
+    for (const auto& c : cases) {
+        storeSetting(manager, "Quality", c.quality);
+        std::unique_ptr<GLModel> model(manager.createModel());
+        const auto& fireflies = static_cast<Fireflies&>(*model);
+        SCOPED_TRACE(c.quality);
+        EXPECT_EQ(fireflies.doughnut().sides, c.sides);
+        EXPECT_EQ(fireflies.doughnut().rings, c.rings);
+        EXPECT_EQ(fireflies.doughnut().innerRadius, 0.5f);
+        EXPECT_EQ(fireflies.doughnut().outerRadius, 1.0f);
+        EXPECT_EQ(fireflies.spark().depth, c.depth);
+        EXPECT_EQ(fireflies.spark().radius, 0.025f);
+    }
+}
+
+TEST_F(FirefliesTest, ConstructionDrawsTheTumblingAnglesAndWaitsForTheFirstUpdate)
+{
+    sysSrand(seed);
+    std::unique_ptr<GLModel> model(manager.createModel());
+    const auto& fireflies = static_cast<Fireflies&>(*model);
+    sysSrand(seed);
+    const float x = drawIn(0, 360), y = drawIn(0, 360), z = drawIn(0, 360);
+    EXPECT_FLOAT_EQ(fireflies.angles().x, x);
+    EXPECT_FLOAT_EQ(fireflies.angles().y, y);
+    EXPECT_FLOAT_EQ(fireflies.angles().z, z);
+    EXPECT_EQ(fireflies.rates().x, 0.0f);
+    EXPECT_EQ(fireflies.rates().y, 0.0f);
+    EXPECT_EQ(fireflies.rates().z, 0.0f);
+    EXPECT_EQ(fireflies.timer(), 200.0f);
+    EXPECT_EQ(fireflies.doughnutMaterial(), nullptr);
+    EXPECT_EQ(fireflies.fireflyMaterial(0), nullptr);
+}
+
+TEST_F(FirefliesTest, InitializeSetsTheLightsAndMaterialsOfEachMode)
+{
+    const struct {
+        int colors, lights;
+    } cases[] = {{0, 0}, {0, 2}, {1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colors " << c.colors << " lights " << c.lights);
+        configure(c.colors, c.lights);
+        ModelHost host(manager, options);
+        const auto& fireflies = host.modelAs<Fireflies>();
+
+        // Light 0's ambient shows the doughnut only when no firefly lights it.
+        const float ambient = c.lights == 0 ? 0.5f : 0.0f;
+        expectLight(GL_LIGHT0, GL_AMBIENT, ambient, ambient, ambient);
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        for (int i = 0; i < 3; ++i) {
+            const auto channel = [&](int k) { return c.colors == 0 || k == i ? 1.0f : 0.0f; };
+            if (i < c.lights) {
+                expectLight(GL_LIGHT1 + i, GL_DIFFUSE, channel(0), channel(1), channel(2));
+                expectLight(GL_LIGHT1 + i, GL_SPECULAR, channel(0), channel(1), channel(2));
+            }
+            // Three firefly materials, whatever the number of fireflies.
+            const Material* material = fireflies.fireflyMaterial(i);
+            ASSERT_NE(material, nullptr);
+            expectColour(material->ambient, 0, 0, 0);
+            expectColour(material->diffuse, 0.7f * channel(0), 0.7f * channel(1), 0.7f * channel(2));
+            expectColour(material->specular, 0.7f * channel(0), 0.7f * channel(1), 0.7f * channel(2));
+            expectColour(material->emission, 0.3f * channel(0), 0.3f * channel(1), 0.3f * channel(2));
+            EXPECT_EQ(material->shininess, 0.0f);
+        }
+        if (c.colors) {
+            const Material* doughnut = fireflies.doughnutMaterial();
+            ASSERT_NE(doughnut, nullptr);
+            expectColour(doughnut->ambient, 0.25f, 0.25f, 0.25f);
+            expectColour(doughnut->diffuse, 1, 1, 1);
+            expectColour(doughnut->specular, 0.3f, 0.3f, 0.3f);
+            expectColour(doughnut->emission, 0, 0, 0);
+            EXPECT_FLOAT_EQ(doughnut->shininess, 0.4f);
+        } else {
+            EXPECT_EQ(fireflies.doughnutMaterial(), nullptr);  // the first update chooses it
+        }
+
+        // After the three tumbling angles, each firefly's two angles.
+        sysSrand(seed);
+        for (int skip = 0; skip < 3; ++skip) sysRand();
+        for (int i = 0; i < c.lights; ++i) {
+            const float a = drawIn(0, 360), b = drawIn(0, 360);
+            EXPECT_FLOAT_EQ(fireflies.firefly(i).a, a);
+            EXPECT_FLOAT_EQ(fireflies.firefly(i).b, b);
+        }
+    }
+}
+
+TEST_F(FirefliesTest, TheFirstUpdateChoosesRatesAndWholeAnglesAndAWhiteDoughnutsMaterial)
+{
+    ModelHost host(manager, options);  // white, two fireflies
+    const auto& fireflies = host.modelAs<Fireflies>();
+    host.step(0.5f);
+
+    sysSrand(seed);
+    for (int skip = 0; skip < 3 + 2 * 2; ++skip) sysRand();
+    const float x = drawIn(-10, 20), y = drawIn(-10, 20), z = drawIn(-10, 20);
+    const int preset = sysRand() % materialPresetCount;
+    EXPECT_FLOAT_EQ(fireflies.rates().x, x);
+    EXPECT_FLOAT_EQ(fireflies.rates().y, y);
+    EXPECT_FLOAT_EQ(fireflies.rates().z, z);
+    ASSERT_NE(fireflies.doughnutMaterial(), nullptr);
+    const std::unique_ptr<Material> expected(newPresetMaterial(preset));
+    expectColour(fireflies.doughnutMaterial()->diffuse, expected->diffuse.x, expected->diffuse.y,
+                 expected->diffuse.z);
+    for (int i = 0; i < fireflies.lights(); ++i) {
+        SCOPED_TRACE(i);
+        const float rateA = drawIn(-60, 120), rateB = drawIn(-60, 120);
+        EXPECT_FLOAT_EQ(fireflies.firefly(i).rateA, rateA);
+        EXPECT_FLOAT_EQ(fireflies.firefly(i).rateB, rateB);
+        EXPECT_TRUE(isWholeTurnFraction(fireflies.firefly(i).a));
+        EXPECT_TRUE(isWholeTurnFraction(fireflies.firefly(i).b));
+    }
+    EXPECT_EQ(fireflies.timer(), 0.0f);
+    for (float angle : {fireflies.angles().x, fireflies.angles().y, fireflies.angles().z})
+        EXPECT_TRUE(isWholeTurnFraction(angle)) << angle;
+}
+
+TEST_F(FirefliesTest, RatesTurnTheAnglesAndChangeAfterEachMinute)
+{
+    ModelHost host(manager, options);
+    const auto& fireflies = host.modelAs<Fireflies>();
+    host.step(0.0f);
+    const Vector4 angles = fireflies.angles(), rates = fireflies.rates();
+    const Fireflies::Firefly spark = fireflies.firefly(0);
+    const Material* material = fireflies.doughnutMaterial();
+
+    host.step(2.0f);
+    EXPECT_NEAR(fireflies.angles().x, std::fmod(angles.x + 2 * rates.x, 360.0f), 1e-3);
+    EXPECT_NEAR(fireflies.angles().y, std::fmod(angles.y + 2 * rates.y, 360.0f), 1e-3);
+    EXPECT_NEAR(fireflies.angles().z, std::fmod(angles.z + 2 * rates.z, 360.0f), 1e-3);
+    EXPECT_NEAR(fireflies.firefly(0).a, std::fmod(spark.a + 2 * spark.rateA, 360.0f), 1e-3);
+    EXPECT_NEAR(fireflies.firefly(0).b, std::fmod(spark.b + 2 * spark.rateB, 360.0f), 1e-3);
+
+    host.steps(29, 2.0f);  // exactly 60 seconds: no change yet
+    EXPECT_EQ(fireflies.timer(), 60.0f);
+    EXPECT_EQ(fireflies.rates().x, rates.x);
+    EXPECT_EQ(fireflies.firefly(0).rateA, spark.rateA);
+    for (float angle : {fireflies.angles().x, fireflies.angles().y, fireflies.angles().z})
+        EXPECT_LT(std::abs(angle), 360.0f);
+
+    host.step(0.5f);
+    EXPECT_EQ(fireflies.timer(), 0.0f);
+    EXPECT_NE(fireflies.rates().x, rates.x);
+    EXPECT_NE(fireflies.firefly(0).rateA, spark.rateA);
+    EXPECT_NE(fireflies.doughnutMaterial(), material);
+}
+
+TEST_F(FirefliesTest, TheDoughnutShowsInTheMiddleAndTumbles)
+{
+    const struct {
+        int colors, lights;
+    } cases[] = {{0, 0}, {0, 2}, {1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colors " << c.colors << " lights " << c.lights);
+        configure(c.colors, c.lights);
+        ModelHost host(manager, options);
+        host.step(0.0f);
+        const auto first = host.frame();
+        const int w = host.width(), h = host.height();
+        EXPECT_GT(countPixelsNotOfColour(first, black), static_cast<std::size_t>(w * h / 20));
+        for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+            const auto corner = host.pixel(x, y);
+            EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << x << "," << y;
+        }
+        host.step(1.0f);
+        EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
+    }
+}
+
+TEST_F(FirefliesTest, ReshapeWithZeroHeightKeepsTheProjection)
+{
+    ModelHost host(manager, options);
+    GLfloat before[16], after[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, before);
+    host.model().reshape(100, 0);
+    glGetFloatv(GL_PROJECTION_MATRIX, after);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
+}
