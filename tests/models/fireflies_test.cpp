@@ -16,6 +16,12 @@ namespace {
 constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 11;
 
+// White without fireflies, white with two, coloured with three.
+struct Mode {
+    int colors, lights;
+};
+constexpr Mode modes[] = {{0, 0}, {0, 2}, {1, 3}};
+
 class FirefliesTest : public testing::Test {
 protected:
     // Colours and number of fireflies as a hand edit would store them.
@@ -142,10 +148,7 @@ TEST_F(FirefliesTest, ConstructionDrawsTheTumblingAnglesAndWaitsForTheFirstUpdat
 
 TEST_F(FirefliesTest, InitializeSetsTheLightsAndMaterialsOfEachMode)
 {
-    const struct {
-        int colors, lights;
-    } cases[] = {{0, 0}, {0, 2}, {1, 3}};
-    for (const auto& c : cases) {
+    for (const Mode& c : modes) {
         SCOPED_TRACE(testing::Message() << "colors " << c.colors << " lights " << c.lights);
         configure(c.colors, c.lights);
         ModelHost host(manager, options);
@@ -256,10 +259,7 @@ TEST_F(FirefliesTest, RatesTurnTheAnglesAndChangeAfterEachMinute)
 
 TEST_F(FirefliesTest, TheDoughnutShowsInTheMiddleAndTumbles)
 {
-    const struct {
-        int colors, lights;
-    } cases[] = {{0, 0}, {0, 2}, {1, 3}};
-    for (const auto& c : cases) {
+    for (const Mode& c : modes) {
         SCOPED_TRACE(testing::Message() << "colors " << c.colors << " lights " << c.lights);
         configure(c.colors, c.lights);
         ModelHost host(manager, options);
