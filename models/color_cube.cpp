@@ -1,0 +1,197 @@
+#include "models/color_cube.hpp"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/random.hpp"
+
+namespace {
+
+constexpr float minute = 60.0f;
+
+// A random value in [low, low + range].
+float randomIn(float low, float range)
+{
+    return static_cast<float>(static_cast<double>(sysRand()) * range / SYS_RAND_MAX + low);
+}
+
+int clampedSetting(const GLSettings& settings, const char* key)
+{
+    const auto* setting = dynamic_cast<const NumericSetting*>(settings.get(key));
+    return setting ? std::clamp(setting->value, setting->minimum, setting->maximum) : 0;
+}
+
+struct Face {
+    float normal[3];
+    // Each corner picks x, y and z from the first (1) or second (2) corner of the cell.
+    int corners[4][3];
+};
+
+// Counter-clockwise seen from outside.
+constexpr Face faces[] = {
+    {{0, 0, 1}, {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}}},    // front
+    {{0, 0, -1}, {{2, 1, 2}, {1, 1, 2}, {1, 2, 2}, {2, 2, 2}}},   // back
+    {{1, 0, 0}, {{2, 1, 1}, {2, 1, 2}, {2, 2, 2}, {2, 2, 1}}},    // right
+    {{-1, 0, 0}, {{1, 1, 2}, {1, 1, 1}, {1, 2, 1}, {1, 2, 2}}},   // left
+    {{0, -1, 0}, {{2, 1, 1}, {1, 1, 1}, {1, 1, 2}, {2, 1, 2}}},   // bottom
+    {{0, 1, 0}, {{1, 2, 1}, {2, 2, 1}, {2, 2, 2}, {1, 2, 2}}},    // top
+};
+
+void projectPerspective(long width, long height)
+{
+    if (height <= 0) return;  // keep the previous projection
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
+
+CubeSettings::CubeSettings() : GLSettings("Cube")
+{
+    add(new NumericSetting("div", "Divisions", "Divisions:  number of color cube divisions", 3, 1, 8));
+    setDefault("Scale", 4);
+    setDefault("Reposition", 30);
+    load();
+}
+
+GLSettings* CubeMgr::createSettings()
+{
+    return new CubeSettings;
+}
+
+GLModel* CubeMgr::createModel()
+{
+    return new Cube(createSettings());
+}
+
+ColorCubeShape::ColorCubeShape(float size, int divisions) : size(size), divisions(divisions) {}
+
+std::vector<ColorCubeShape::Cell> ColorCubeShape::cells() const
+{
+    std::vector<Cell> cells;
+    if (divisions < 1) return cells;
+    const float a = 2.0f * static_cast<float>(divisions) - 1.0f;
+    const float cell = size / a;
+    const float step = 2.0f * size / a;
+    const float h = size / 2.0f;
+    // Counted rather than stepped, so float sums never add or lose a row.
+    for (int i = 0; i < divisions; ++i) {
+        const float x = -h + static_cast<float>(i) * step;
+        for (int j = 0; j < divisions; ++j) {
+            const float y = -h + static_cast<float>(j) * step;
+            for (int k = 0; k < divisions; ++k) {
+                const float z = -h + static_cast<float>(k) * step;
+                cells.push_back({x, y, -z, x + cell, y + cell, -(z + cell)});
+            }
+        }
+    }
+    return cells;
+}
+
+void ColorCubeShape::drawGeometry(float t)
+{
+    const float h = size / 2.0f;
+    for (const Cell& c : cells()) {
+        const float xs[] = {0, c.x1, c.x2};
+        const float ys[] = {0, c.y1, c.y2};
+        const float zs[] = {0, c.z1, c.z2};
+        for (const Face& face : faces) {
+            glBegin(GL_POLYGON);
+            glNormal3fv(face.normal);
+            for (const auto& corner : face.corners) {
+                const float x = xs[corner[0]], y = ys[corner[1]], z = zs[corner[2]];
+                glColor3f(x + h, y + h, z + h);  // the colour is the position in [0, 1]
+                glVertex3f(x, y, z);
+            }
+            glEnd();
+        }
+    }
+}
+
+Cube::Cube(GLSettings* settings) : GLModel(settings)
+{
+    angleX_ = randomIn(0.0f, 360.0f);
+    angleY_ = randomIn(0.0f, 360.0f);
+    shape_ = new ColorCubeShape(1.0f, clampedSetting(*settings, "div"));
+}
+
+Cube::~Cube()
+{
+    delete shape_;
+}
+
+float Cube::wholeDegrees(float angle)
+{
+    return std::fmod(std::trunc(angle), 360.0f);
+}
+
+void Cube::initialize()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+
+    const float lightAmbient[] = {0.4f, 0.4f, 0.4f, 1.0f};
+    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+
+    const float noAmbient[] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float red[] = {1.0f, 0.0f, 0.0f, 0.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, noAmbient);
+    glMaterialf(GL_FRONT, GL_SHININESS, 20.0f);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
+
+    // The vertex colours become the diffuse colour, blended across each face.
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glShadeModel(GL_SMOOTH);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Cube::update(float seconds)
+{
+    timer_ += seconds;
+    angleX_ += rateX_ * seconds;
+    angleY_ += rateY_ * seconds;
+}
+
+void Cube::draw()
+{
+    if (timer_ > minute) {
+        rateX_ = randomIn(-45.0f, 90.0f);
+        rateY_ = randomIn(-45.0f, 90.0f);
+        angleX_ = wholeDegrees(angleX_);
+        angleY_ = wholeDegrees(angleY_);
+        timer_ = 0.0f;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -3.0f);
+    glRotatef(angleX_, 1.0f, 0.0f, 0.0f);
+    glRotatef(angleY_, 0.0f, 1.0f, 0.0f);
+    shape_->draw(1.0f);
+    glPopMatrix();
+    glFlush();
+}
+
+void Cube::reshape(long width, long height)
+{
+    projectPerspective(width, height);
+}

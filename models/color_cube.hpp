@@ -1,0 +1,67 @@
+// "Color Cube": the RGB colour cube cut into a lattice of small cubes with gaps between them, each
+// vertex coloured by its own position, tumbling about x and y at speeds that change every minute.
+#pragma once
+#include <vector>
+
+#include "app/settings.hpp"
+#include "gl/model.hpp"
+#include "gl/scene.hpp"
+
+class CubeSettings : public GLSettings {
+public:
+    CubeSettings();
+};
+
+class CubeMgr : public GLModelMgr {
+public:
+    const char* title() override { return "Color Cube"; }
+    GLSettings* createSettings() override;
+    GLModel* createModel() override;
+};
+
+// divisions small cubes along each edge of a cube of edge size centred on the origin, with gaps as
+// wide as the small cubes between them.
+class ColorCubeShape : public SceneObject {
+public:
+    // One small cube from corner (x1, y1, z1) to (x2, y2, z2), z1 > z2.
+    struct Cell {
+        float x1, y1, z1, x2, y2, z2;
+    };
+
+    ColorCubeShape(float size, int divisions);
+
+    void drawGeometry(float t) override;
+    std::vector<Cell> cells() const;
+
+    float size;
+    int divisions;
+};
+
+class Cube : public GLModel {
+public:
+    explicit Cube(GLSettings* settings);
+    ~Cube() override;
+
+    void initialize() override;
+    void update(float seconds) override;
+    void draw() override;
+    void reshape(long width, long height) override;
+
+    // The whole degrees of an angle modulo 360, keeping its sign: -370.5 gives -10.
+    static float wholeDegrees(float angle);
+
+    const ColorCubeShape& shape() const { return *shape_; }
+    float angleX() const { return angleX_; }
+    float angleY() const { return angleY_; }
+    float rateX() const { return rateX_; }  // degrees per second
+    float rateY() const { return rateY_; }
+    float timer() const { return timer_; }  // seconds since the rates were chosen
+
+private:
+    ColorCubeShape* shape_ = nullptr;
+    float angleX_;
+    float angleY_;
+    float rateX_ = 0.0f;
+    float rateY_ = 0.0f;
+    float timer_ = 200.0f;  // past the minute, so the first frame chooses the rates
+};
