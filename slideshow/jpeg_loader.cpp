@@ -114,16 +114,20 @@ void setPaletteEntry(JpegDecodeState& state, int index, JSAMPLE red, JSAMPLE gre
     state.picture->palette[std::size_t(index)] = {red, green, blue};
 }
 
-int scaleDenominator(const ImageRequest& request, JDIMENSION width, JDIMENSION height)
+}  // namespace
+
+int jpegScaleDenominator(const ImageRequest& request, unsigned width, unsigned height)
 {
-    double factor = imageScaleFactor(request, int(std::min<JDIMENSION>(width, 0x7fffffff)),
-                                     int(std::min<JDIMENSION>(height, 0x7fffffff)));
+    double factor = imageScaleFactor(request, int(std::min(width, 0x7fffffffu)),
+                                     int(std::min(height, 0x7fffffffu)));
     long k = long(1.0 / factor);
     int denominator = 1;
     // The largest power of two below k; libjpeg's smallest scale is 1/8.
     for (int b = 1; b < k && b <= 8; b *= 2) denominator = b;
     return denominator;
 }
+
+namespace {
 
 void useFixedColormap(j_decompress_ptr cinfo)
 {
@@ -172,7 +176,7 @@ bool decodeJpeg(std::FILE* file, const ImageRequest& request, JpegDecodeState& s
         useFixedColormap(&cinfo);
     }
     cinfo.scale_num = 1;
-    cinfo.scale_denom = unsigned(scaleDenominator(request, cinfo.image_width, cinfo.image_height));
+    cinfo.scale_denom = unsigned(jpegScaleDenominator(request, cinfo.image_width, cinfo.image_height));
     jpeg_calc_output_dimensions(&cinfo);
     if (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB) {
         cinfo.err->msg_code = kJpegBadOutputColorSpace;

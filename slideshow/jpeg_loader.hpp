@@ -16,6 +16,10 @@ Picture extractEmbeddedJpeg(ImageRequest& request);
 // Decodes the JPEG stream that starts at the file's present position; the file stays open.
 Picture readJpegStream(std::FILE* file, ImageRequest& request);
 
+// The scale libjpeg decodes at is 1 / this: the largest power of two below 1 / the fitting factor,
+// at most 8, so the decoded picture is never smaller than the target on its limiting side.
+int jpegScaleDenominator(const ImageRequest& request, unsigned width, unsigned height);
+
 // The colours libjpeg maps to when it quantises (blue, green, red, 0): the 7 x 8 x 4 cube without
 // (128, 0, 170) and (128, 146, 0), then (128, 128, 0), (128, 0, 128) and 32 greys.
 const std::array<RGB2, 256>& jpegFixedColormap();

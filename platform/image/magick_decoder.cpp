@@ -13,14 +13,15 @@
 namespace {
 
 // Raster formats whose decoders live inside the library itself (no delegate program), each with
-// its usual extension. Only those the installed library can read are offered.
+// its usual extension. Only those the installed library can read are offered. Icons and PICT
+// files have readers of their own and are not offered here.
 constexpr std::pair<const char*, const char*> rasterFormats[] = {
     {"BMP", "bmp"},   {"GIF", "gif"},   {"PNG", "png"},   {"JPEG", "jpg"},  {"TIFF", "tif"},
     {"TGA", "tga"},   {"PCX", "pcx"},   {"DCX", "dcx"},   {"PPM", "ppm"},   {"PGM", "pgm"},
     {"PBM", "pbm"},   {"PNM", "pnm"},   {"PAM", "pam"},   {"XBM", "xbm"},   {"XPM", "xpm"},
-    {"ICO", "ico"},   {"SGI", "sgi"},   {"SUN", "ras"},   {"WEBP", "webp"}, {"MNG", "mng"},
+    {"SGI", "sgi"},   {"SUN", "ras"},   {"WEBP", "webp"}, {"MNG", "mng"},
     {"JNG", "jng"},   {"MIFF", "miff"}, {"XWD", "xwd"},   {"WBMP", "wbmp"}, {"DPX", "dpx"},
-    {"CIN", "cin"},   {"FITS", "fits"}, {"PCD", "pcd"},   {"PICT", "pct"},  {"VIFF", "viff"},
+    {"CIN", "cin"},   {"FITS", "fits"}, {"PCD", "pcd"},   {"VIFF", "viff"},
     {"DCM", "dcm"},   {"PALM", "palm"}, {"MTV", "mtv"},   {"OTB", "otb"},   {"CUT", "cut"},
     {"RLA", "rla"},   {"SCT", "sct"},   {"TIM", "tim"},   {"XCF", "xcf"},   {"JBIG", "jbg"},
     {"PIX", "pix"},   {"AVS", "avs"},
