@@ -1,0 +1,182 @@
+#include "models/dna.hpp"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/random.hpp"
+
+namespace {
+
+constexpr float minute = 60.0f;
+constexpr float turnRateY = -60.0f;  // degrees per second, once the first frame has run
+constexpr int rungCount = 8;
+
+// A random value in [low, low + range].
+float randomIn(float low, float range)
+{
+    return static_cast<float>(static_cast<double>(sysRand()) * range / SYS_RAND_MAX + low);
+}
+
+int clampedSetting(const GLSettings& settings, const char* key)
+{
+    const auto* setting = dynamic_cast<const NumericSetting*>(settings.get(key));
+    return setting ? std::clamp(setting->value, setting->minimum, setting->maximum) : 0;
+}
+
+void projectPerspective(long width, long height)
+{
+    if (height <= 0) return;  // keep the previous projection
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
+
+DNASettings::DNASettings() : GLSettings("DNA")
+{
+    add(new NumericSetting("Quality", "Quality (1 lowest, 10 highest)",
+                           "Quality:  this setting affects the number of polygons used to render the "
+                           "model, 1 is lowest quality, 10 is highest. The better the quality, the "
+                           "slower the simulation.",
+                           2, 1, 10));
+    setDefault("Scale", 4);
+    setDefault("Reposition", 30);
+    load();
+}
+
+GLSettings* DNAMgr::createSettings()
+{
+    return new DNASettings;
+}
+
+GLModel* DNAMgr::createModel()
+{
+    return new DNA(createSettings());
+}
+
+Rung::Rung(float baseRadius, float topRadius, float height, int slices, int stacks)
+    : baseRadius(baseRadius), topRadius(topRadius), height(height), slices(slices), stacks(stacks)
+{
+}
+
+void Rung::drawGeometry(float t)
+{
+    glTranslatef(0.0f, 0.0f, -height * 0.5f);
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric) return;
+    gluCylinder(quadric, baseRadius, topRadius, height, slices, stacks);
+    gluDeleteQuadric(quadric);
+}
+
+DNA::DNA(GLSettings* settings) : GLModel(settings)
+{
+    angleX_ = randomIn(0.0f, 360.0f);
+    angleY_ = randomIn(0.0f, 360.0f);
+    angleZ_ = randomIn(0.0f, 360.0f);
+}
+
+float DNA::wholeDegrees(float angle)
+{
+    return std::fmod(std::trunc(angle), 360.0f);
+}
+
+void DNA::initialize()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+
+    const float lightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    const float sceneAmbient[] = {0.3f, 0.3f, 0.3f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+    glEnable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // At most 10 keeps the coil within the segments CoilShape allows.
+    const int quality = clampedSetting(*settings, "Quality");
+    if (quality < 2) {
+        coil_ = std::make_unique<CoilShape>(2.0f, 0.5f, 1.0f, 9);
+        rung_ = std::make_unique<Rung>(0.05f, 0.05f, 0.9f, 4, 1);
+    } else {
+        coil_ = std::make_unique<CoilShape>(2.0f, 0.5f, 1.0f, quality * 9);
+        rung_ = std::make_unique<Rung>(0.05f, 0.05f, 0.98f, quality * 4, quality);
+    }
+    material1_.reset(randomMaterial());
+    material2_.reset(randomMaterial());
+}
+
+void DNA::update(float seconds)
+{
+    timer_ += seconds;
+    angleX_ += rateX_ * seconds;
+    angleY_ += rateY_ * seconds;
+    angleZ_ += rateZ_ * seconds;
+    // The steady turn about y never stops; reducing it keeps the float precise after days.
+    angleY_ = std::fmod(angleY_, 360.0f);
+}
+
+void DNA::draw()
+{
+    if (timer_ > minute) {
+        rateX_ = randomIn(-30.0f, 60.0f);
+        rateY_ = turnRateY;
+        rateZ_ = randomIn(-30.0f, 60.0f);
+        angleX_ = wholeDegrees(angleX_);
+        angleZ_ = wholeDegrees(angleZ_);
+        timer_ = 0.0f;
+        material1_.reset(randomMaterial());
+        material2_.reset(randomMaterial());
+    }
+    if (!coil_) return;  // not initialized
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -3.0f);
+    glRotatef(angleX_, 1.0f, 0.0f, 0.0f);
+    glRotatef(angleZ_, 0.0f, 0.0f, 1.0f);
+    glRotatef(angleY_, 0.0f, 1.0f, 0.0f);
+
+    material1_->draw(1.0f);
+    coil_->draw(1.0f);
+
+    // The rungs climb from y = -0.825 to 0.825 while turning from 80 to -260 degrees.
+    const float step = 340.0f / static_cast<float>(rungCount - 1);
+    const float rise = 1.65f / static_cast<float>(rungCount - 1);
+    for (int i = 0; i < rungCount; ++i) {
+        (i % 2 == 0 ? material1_ : material2_)->draw(1.0f);
+        glPushMatrix();
+        glRotatef(80.0f - static_cast<float>(i) * step, 0.0f, 1.0f, 0.0f);
+        glTranslatef(0.0f, static_cast<float>(i) * rise - 0.825f, 0.0f);
+        rung_->draw(1.0f);
+        glPopMatrix();
+    }
+
+    // The second strand, half a revolution round.
+    material2_->draw(1.0f);
+    glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
+    coil_->draw(1.0f);
+    glPopMatrix();
+}
+
+void DNA::reshape(long width, long height)
+{
+    projectPerspective(width, height);
+}
