@@ -53,11 +53,9 @@ public:
         display_ = XOpenDisplay(server_ ? server_->displayName().c_str() : nullptr);
         pglSetDisplay(display_);
     }
-    ~TestDisplay() {
-        pglSetDisplay(nullptr);
-        if (display_)
-            XCloseDisplay(display_);
-    }
+    // The connection stays open to the end of the process: closing it unloads Mesa's driver,
+    // whose allocations then leak from a library that the leak checker can no longer name.
+    ~TestDisplay() { pglSetDisplay(nullptr); }
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
