@@ -1,0 +1,248 @@
+#include "platform/profile/profilefile.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/base/iexception.hpp"
+
+namespace nimgl::profile {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& what, int error = 0)
+{
+    std::string text = "Profile file \"" + path + "\" " + what;
+    if (error != 0) text += ": " + std::error_code(error, std::generic_category()).message();
+    throw IAccessError(text, static_cast<ULONG>(error));
+}
+
+// A file descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports the result (a delayed write error shows here).
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+struct FileBytes {
+    std::string text;
+    mode_t mode = 0644;
+};
+
+std::string sizeText(unsigned long long size)
+{
+    return std::to_string(size) + " bytes long, more than the limit of " + std::to_string(maxProfileSize >> 20) +
+           " MiB";
+}
+
+FileBytes readBytes(const std::string& path, bool create)
+{
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // O_NONBLOCK: a FIFO must not hang us
+    if (create) flags |= O_CREAT;
+    Descriptor fd(::open(path.c_str(), flags, 0666));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (!create && error == ENOENT) return {};
+        if (error == EISDIR) fail(path, "is a folder, not a profile file");
+        fail(path, create ? "cannot be opened or created" : "cannot be opened", error);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail(path, "cannot be examined", errno);
+    if (S_ISDIR(st.st_mode)) fail(path, "is a folder, not a profile file");
+    if (!S_ISREG(st.st_mode)) fail(path, "is not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > maxProfileSize)
+        fail(path, "is " + sizeText(static_cast<unsigned long long>(st.st_size)));
+    FileBytes bytes;
+    bytes.mode = st.st_mode & 07777;
+    bytes.text.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.text.size()) {
+            if (used > maxProfileSize) fail(path, "is " + sizeText(used) + " (it grew while being read)");
+            bytes.text.resize(std::min(used * 2 + 4096, maxProfileSize + 1));
+        }
+        const ssize_t got = ::read(fd.get(), bytes.text.data() + used, bytes.text.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(path, "cannot be read", errno);
+        }
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+    }
+    if (used > maxProfileSize) fail(path, "is " + sizeText(used));
+    bytes.text.resize(used);
+    return bytes;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// mkdir -p with mode 0700 for the folders it makes.
+void makeFolders(const std::string& folder, const std::string& forFile)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    for (std::size_t at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/') continue;
+        const std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            fail(forFile, "cannot be made: its folder \"" + part + "\" cannot be made", errno);
+    }
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        fail(forFile, "cannot be made: \"" + folder + "\" is not a folder");
+}
+
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return found->pw_dir;
+    throw IAccessError("The user profile cannot be found: USER_INI, XDG_CONFIG_HOME and HOME are unset and the "
+                       "user has no home folder");
+}
+
+// Unlinks the temporary file unless the rename has taken it.
+struct TemporaryFile {
+    std::string path;
+    bool keep = false;
+    ~TemporaryFile()
+    {
+        if (!keep) ::unlink(path.c_str());
+    }
+};
+
+void save(const std::string& path, const std::string& text, mode_t mode)
+{
+    TemporaryFile temporary{path + ".tmp-XXXXXX"};
+    Descriptor fd(::mkostemp(temporary.path.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        temporary.keep = true;  // nothing was made
+        fail(path, "cannot be saved: no temporary file can be made beside it", errno);
+    }
+    if (::fchmod(fd.get(), mode) != 0) fail(path, "cannot be saved: the temporary file's mode cannot be set", errno);
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::write(fd.get(), text.data() + done, text.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            fail(path, "cannot be saved: writing the temporary file failed", errno);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::fsync(fd.get()) != 0) fail(path, "cannot be saved: the temporary file cannot be synced", errno);
+    if (fd.close() != 0) fail(path, "cannot be saved: closing the temporary file failed", errno);
+    if (::rename(temporary.path.c_str(), path.c_str()) != 0)
+        fail(path, "cannot be saved: the temporary file cannot be renamed over it", errno);
+    temporary.keep = true;
+    const std::string folder = folderOf(path);
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) fail(path, "was saved, but its folder cannot be opened to sync it", errno);
+    if (::fsync(dir.get()) != 0 && errno != EINVAL)  // EINVAL: a file system that cannot sync folders
+        fail(path, "was saved, but its folder cannot be synced", errno);
+}
+
+}  // namespace
+
+std::string absoluteProfilePath(const char* name)
+{
+    if (!name || !*name) throw IAccessError("A profile cannot be opened without a name");
+    if (name[0] == '/') return name;
+    std::vector<char> buffer(PATH_MAX);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            fail(name, "cannot be opened: the current folder is unknown", errno);
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string path = buffer.data();
+    if (path != "/") path += '/';
+    std::string_view relative = name;
+    while (relative.starts_with("./")) relative.remove_prefix(2);
+    return path + std::string(relative);
+}
+
+std::string userProfilePath()
+{
+    std::string path;
+    if (const char* named = std::getenv("USER_INI"); named && *named) {
+        path = absoluteProfilePath(named);
+    } else {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        // The XDG base-directory rules ignore a relative or empty XDG_CONFIG_HOME.
+        const std::string base = config && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
+        path = base + "/nimgl/user.ini";
+    }
+    makeFolders(folderOf(path), path);
+    return path;
+}
+
+std::string canonicalProfilePath(const std::string& absolutePath)
+{
+    char* resolved = ::realpath(absolutePath.c_str(), nullptr);
+    if (!resolved) return absolutePath;
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
+
+ProfileData readProfileFile(const std::string& path, bool create)
+{
+    return parse(readBytes(path, create).text, path);
+}
+
+ProfileData changeProfileFile(const std::string& path, Change change, std::string_view app, std::string_view key,
+                              std::string_view value)
+{
+    const std::string lockPath = path + ".lock";
+    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (lock.get() < 0) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be opened", errno);
+    while (::flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be locked", errno);
+    }
+    // The lock is held from here until `lock` closes: read what is there now and change only it.
+    FileBytes current = readBytes(path, true);
+    ProfileData data = parse(current.text, path);
+    bool changed = false;
+    switch (change) {
+    case Change::writeKey: changed = data.write(app, key, value); break;
+    case Change::deleteKey: changed = data.eraseKey(app, key); break;
+    case Change::deleteApplication: changed = data.eraseApplication(app); break;
+    }
+    if (!changed) return data;
+    const std::string text = serialize(data);
+    if (text.size() > maxProfileSize) fail(path, "cannot be saved: it would be " + sizeText(text.size()));
+    save(path, text, current.mode);
+    return data;
+}
+
+}  // namespace nimgl::profile

@@ -1,0 +1,45 @@
+// Profile files on disk: where they are, reading them, and changing them safely.
+//
+// A change (write a key, delete a key, delete an application) is made under an exclusive flock on
+// "<file>.lock" beside the file: the file is read again inside the lock, only this change is
+// applied to what it holds now, and the result is saved atomically (a temporary file in the same
+// folder, fsync, rename over the file, fsync of the folder). So two processes or threads that
+// change different keys at once both keep theirs, a crash leaves the old or the new file, never a
+// torn one, and every change is durable when the call returns. Readers take no lock: a rename is
+// atomic, so they see the old or the new file.
+//
+// A damaged file (see store.hpp), a file above maxProfileSize, or something that is not a regular
+// file raises IAccessError and is never written over; every failure names the file.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/profile/store.hpp"
+
+namespace nimgl::profile {
+
+// The absolute path of a profile name: a name without a leading '/' (a bare name such as
+// "nimgl.ini" included) is taken relative to the current working directory.
+std::string absoluteProfilePath(const char* name);
+
+// The user profile: $USER_INI when set and not empty, else ${XDG_CONFIG_HOME}/nimgl/user.ini when
+// XDG_CONFIG_HOME is an absolute path, else $HOME/.config/nimgl/user.ini (the password database's
+// home folder when HOME is unset or empty). Makes the file's folder (mode 0700) when it is missing.
+std::string userProfilePath();
+
+// The path by which the file is changed: symbolic links are followed, so that a linked profile is
+// saved where it lives rather than replaced by a plain file.
+std::string canonicalProfilePath(const std::string& absolutePath);
+
+// Reads and parses the file. With `create`, a missing file is made empty first; without, a
+// missing file reads as an empty profile.
+ProfileData readProfileFile(const std::string& path, bool create);
+
+enum class Change { writeKey, deleteKey, deleteApplication };
+
+// Applies one change under the lock as described above and returns the file's new content.
+// Nothing is saved when the change finds nothing to do.
+ProfileData changeProfileFile(const std::string& path, Change change, std::string_view app,
+                              std::string_view key = {}, std::string_view value = {});
+
+}  // namespace nimgl::profile
