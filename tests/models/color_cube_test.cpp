@@ -6,27 +6,12 @@
 #include <cmath>
 
 #include "models/color_cube.hpp"
-#include "platform/base/random.hpp"
 #include "tests/support/model_host.hpp"
 
 namespace {
 
 constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 4711;
-
-// The generator's first values for a seed, to replay what the model draws.
-std::vector<int> firstDraws(std::uint32_t seed, int count)
-{
-    sysSrand(seed);
-    std::vector<int> draws;
-    for (int i = 0; i < count; ++i) draws.push_back(sysRand());
-    return draws;
-}
-
-float randomIn(int draw, float low, float range)
-{
-    return static_cast<float>(static_cast<double>(draw) * range / SYS_RAND_MAX + low);
-}
 
 class CubeTest : public testing::Test {
 protected:
@@ -86,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Divisions, CubeLatticeTest,
 
 TEST_F(CubeTest, StartsAtRandomAnglesAndTheFirstFrameChoosesRates)
 {
-    const auto draws = firstDraws(seed, 4);
+    const auto draws = randomSequence(seed, 4);
     ModelHost host(manager, options);
     auto& cube = host.modelAs<Cube>();
-    const float startX = randomIn(draws[0], 0, 360), startY = randomIn(draws[1], 0, 360);
+    const float startX = scaledRandom(draws[0], 0, 360), startY = scaledRandom(draws[1], 0, 360);
     EXPECT_EQ(cube.angleX(), startX);
     EXPECT_EQ(cube.angleY(), startY);
     EXPECT_EQ(cube.rateX(), 0.0f);
@@ -98,7 +83,7 @@ TEST_F(CubeTest, StartsAtRandomAnglesAndTheFirstFrameChoosesRates)
     EXPECT_EQ(cube.shape().divisions, 3);
 
     host.step(0.5f);
-    const float rateX = randomIn(draws[2], -45, 90), rateY = randomIn(draws[3], -45, 90);
+    const float rateX = scaledRandom(draws[2], -45, 90), rateY = scaledRandom(draws[3], -45, 90);
     EXPECT_EQ(cube.rateX(), rateX);
     EXPECT_EQ(cube.rateY(), rateY);
     EXPECT_EQ(cube.angleX(), std::trunc(startX));

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "models/dna.hpp"
-#include "platform/base/random.hpp"
 #include "tests/support/model_host.hpp"
 
 namespace {
@@ -13,20 +12,9 @@ namespace {
 constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 2024;
 
-// The generator's first values for a seed, to replay what the model draws: three start angles,
-// two materials at initialize, then at the first frame two rates and two materials.
-std::vector<int> firstDraws(int count)
-{
-    sysSrand(seed);
-    std::vector<int> draws;
-    for (int i = 0; i < count; ++i) draws.push_back(sysRand());
-    return draws;
-}
-
-float randomIn(int draw, float low, float range)
-{
-    return static_cast<float>(static_cast<double>(draw) * range / SYS_RAND_MAX + low);
-}
+// What the model draws, in order: three start angles, two materials at initialize, then at the
+// first frame two rates and two materials.
+constexpr int drawsUpToTheFirstFrame = 9;
 
 void expectPreset(const Material* material, int draw)
 {
@@ -60,10 +48,10 @@ TEST_F(DNATest, SettingsAddQualityAndChangeTheBuiltInDefaults)
 
 TEST_F(DNATest, StandsStillAtRandomAnglesUntilTheFirstFrameChoosesRatesAndMaterials)
 {
-    const auto draws = firstDraws(9);
+    const auto draws = randomSequence(seed, drawsUpToTheFirstFrame);
     ModelHost host(manager, options);
     auto& dna = host.modelAs<DNA>();
-    const float start[] = {randomIn(draws[0], 0, 360), randomIn(draws[1], 0, 360), randomIn(draws[2], 0, 360)};
+    const float start[] = {scaledRandom(draws[0], 0, 360), scaledRandom(draws[1], 0, 360), scaledRandom(draws[2], 0, 360)};
     EXPECT_EQ(dna.angleX(), start[0]);
     EXPECT_EQ(dna.angleY(), start[1]);
     EXPECT_EQ(dna.angleZ(), start[2]);
@@ -75,9 +63,9 @@ TEST_F(DNATest, StandsStillAtRandomAnglesUntilTheFirstFrameChoosesRatesAndMateri
     expectPreset(dna.material2(), draws[4]);
 
     host.step(0.0f);
-    EXPECT_EQ(dna.rateX(), randomIn(draws[5], -30, 60));
+    EXPECT_EQ(dna.rateX(), scaledRandom(draws[5], -30, 60));
     EXPECT_EQ(dna.rateY(), -60.0f);
-    EXPECT_EQ(dna.rateZ(), randomIn(draws[6], -30, 60));
+    EXPECT_EQ(dna.rateZ(), scaledRandom(draws[6], -30, 60));
     EXPECT_EQ(dna.angleX(), std::trunc(start[0]));
     EXPECT_EQ(dna.angleY(), start[1]);  // not cut to whole degrees
     EXPECT_EQ(dna.angleZ(), std::trunc(start[2]));

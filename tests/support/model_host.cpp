@@ -87,6 +87,19 @@ std::size_t countChangedPixels(const std::vector<std::uint8_t>& a, const std::ve
     return count;
 }
 
+std::vector<int> randomSequence(std::uint32_t seed, int count)
+{
+    sysSrand(seed);
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i) values.push_back(sysRand());
+    return values;
+}
+
+float scaledRandom(int value, float low, float range)
+{
+    return static_cast<float>(static_cast<double>(value) * range / SYS_RAND_MAX + low);
+}
+
 PrivateWorkingDirectory::PrivateWorkingDirectory()
 {
     char previous[PATH_MAX];

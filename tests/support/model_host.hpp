@@ -72,6 +72,12 @@ std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame,
 // Pixels whose red, green or blue differ between two frames of the same size.
 std::size_t countChangedPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
+// The first count values of the generator after sysSrand(seed), to replay what a model draws.
+// Leaves the calling thread's generator after them.
+std::vector<int> randomSequence(std::uint32_t seed, int count);
+// A value scaled as the models scale their draws: value x range / 32767 + low, as a float.
+float scaledRandom(int value, float low, float range);
+
 // Makes a fresh temporary folder the working directory for the object's life, then goes back and
 // removes it, so that "nimgl.ini" opened by its bare name is private.
 class PrivateWorkingDirectory {
