@@ -19,11 +19,11 @@ ModelHost::ModelHost(GLModelMgr& manager, Options options)
     start();
 }
 
-ModelHost::ModelHost(GLModel* model, Options options)
-    : options_(options),
-      context_(std::make_unique<HeadlessGLContext>(options.width, options.height)),
-      model_(model)
+ModelHost::ModelHost(GLModel* model, Options options) : options_(options)
 {
+    std::unique_ptr<GLModel> owned(model);  // deleted even when no context can be made
+    context_ = std::make_unique<HeadlessGLContext>(options.width, options.height);
+    model_ = std::move(owned);
     sysSrand(options_.seed);
     start();
 }
