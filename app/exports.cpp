@@ -1,4 +1,17 @@
-// The screen saver's numbered entry points.
+// The screen saver's numbered entry points, and the one named call that the host uses.
+#include "app/app_state.hpp"
+#include "app/registry.hpp"
 #include "platform/module/module.hpp"
+#include "platform/resource/iapplication.hpp"
 
-PLATFORM_EXPORTS();
+// Stores `name` as the chosen module, as choosing it in the configuration window does: the
+// host's --module option. Exported by name only.
+extern "C" __attribute__((visibility("default"))) void nimglStoreModule(const char* name)
+{
+    IApplication::current().setUserResourceLibrary("nimgl");
+    loadProfile();
+    saveModule(name ? name : "");
+    checkModule(appState().currentModuleName);
+}
+
+PLATFORM_EXPORTS({1, "addModule", asPfn(&addModule)});

@@ -6,6 +6,7 @@
 #include "models/registration.hpp"
 #include "platform/base/clock.hpp"
 #include "platform/base/random.hpp"
+#include "slideshow/slideshow_module.hpp"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct NimglLibrary {
     NimglLibrary()
     {
         sysSrand(static_cast<std::uint32_t>(timerCount()));
+        registry.add(new SlideShowModule);
         registerModels();
     }
     ScreenSaverModules registry;

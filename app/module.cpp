@@ -1,0 +1,34 @@
+#include "app/module.hpp"
+
+#include "platform/window/iwindow.hpp"
+
+IWindow* ScreenSaverWindowModule::liveWindow() const
+{
+    return IWindow::isLive(window_) ? window_ : nullptr;
+}
+
+HWND ScreenSaverWindowModule::createWindow(HWND parentHandle)
+{
+    IWindow* parent = IWindow::windowWithHandle(parentHandle);
+    if (!parent) parent = new IWindow(parentHandle);  // kept: it serves later calls for the handle
+    if (IWindow* window = liveWindow()) {
+        // A running preview moves into the saver with its state.
+        window->setParent(parent);
+        window->setOwner(parent);
+    } else {
+        window_ = newWindow(parent);
+        if (window_) window_->setAutoDeleteObject(true);
+    }
+    return window_ ? window_->handle() : 0;
+}
+
+void ScreenSaverWindowModule::destroy()
+{
+    if (IWindow* window = liveWindow()) delete window;
+    window_ = nullptr;
+}
+
+void ScreenSaverWindowModule::settings()
+{
+    // The settings notebook comes with the dialog windows; until then there is nothing to show.
+}
