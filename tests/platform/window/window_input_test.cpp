@@ -17,6 +17,18 @@ using wintest::runUntil;
 
 namespace {
 
+// Holds other clients off while fake input is delivered: the tests of other programs share the
+// server and could otherwise take the focus or cover the window under the pointer.
+class ServerGrab {
+public:
+    ServerGrab() { XGrabServer(platformDisplay()); }
+    ~ServerGrab()
+    {
+        XUngrabServer(platformDisplay());
+        XFlush(platformDisplay());
+    }
+};
+
 class Input : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,6 +54,7 @@ protected:
 
 TEST_F(Input, KeysGoToTheFocusWindowAsWmChar)
 {
+    ServerGrab grab;
     HWND frame = recorder(HWND_DESKTOP, 0, 0, 200, 200);
     HWND child = recorder(frame, 0, 0, 100, 100);
     ASSERT_TRUE(wintest::waitViewable(child));
@@ -79,6 +92,7 @@ struct ButtonCase {
 
 TEST_F(Input, ButtonsArriveWithTheirPositionFromTheLowerLeft)
 {
+    ServerGrab grab;
     HWND frame = recorder(HWND_DESKTOP, 50, 300, 200, 100);
     HWND child = recorder(frame, 10, 20, 30, 40);
     ASSERT_TRUE(wintest::waitViewable(child));
