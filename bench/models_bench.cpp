@@ -24,7 +24,10 @@
 #include "gl/model.hpp"
 #include "models/color_cube.hpp"
 #include "models/dna.hpp"
+#include "models/fireflies.hpp"
 #include "models/logo_model.hpp"
+#include "models/o_rings.hpp"
+#include "models/quirks_quarks.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -39,6 +42,9 @@ const BenchModel benchModels[] = {
     {"Quorvane Logo", [] { return new LogoMgr; }},
     {"Color Cube", [] { return new CubeMgr; }},
     {"DNA", [] { return new DNAMgr; }},
+    {"Quirks and Quarks", [] { return new AtomMgr; }},
+    {"Fireflies", [] { return new FirefliesMgr; }},
+    {"O-Rings", [] { return new ORingsMgr; }},
 };
 
 struct FrameSize {
