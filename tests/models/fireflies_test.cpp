@@ -36,12 +36,6 @@ protected:
     ModelHost::Options options{128, 96, seed};
 };
 
-// A value in [low, low + range] from the next draw.
-float drawIn(double low, double range)
-{
-    return static_cast<float>(sysRand() * range / SYS_RAND_MAX + low);
-}
-
 void expectColour(const Vector4& actual, float r, float g, float b)
 {
     EXPECT_FLOAT_EQ(actual.x, r);
@@ -133,11 +127,10 @@ TEST_F(FirefliesTest, ConstructionDrawsTheTumblingAnglesAndWaitsForTheFirstUpdat
     sysSrand(seed);
     std::unique_ptr<GLModel> model(manager.createModel());
     const auto& fireflies = static_cast<Fireflies&>(*model);
-    sysSrand(seed);
-    const float x = drawIn(0, 360), y = drawIn(0, 360), z = drawIn(0, 360);
-    EXPECT_FLOAT_EQ(fireflies.angles().x, x);
-    EXPECT_FLOAT_EQ(fireflies.angles().y, y);
-    EXPECT_FLOAT_EQ(fireflies.angles().z, z);
+    const std::vector<int> drawn = randomSequence(seed, 3);
+    EXPECT_FLOAT_EQ(fireflies.angles().x, scaledRandom(drawn[0], 0, 360));
+    EXPECT_FLOAT_EQ(fireflies.angles().y, scaledRandom(drawn[1], 0, 360));
+    EXPECT_FLOAT_EQ(fireflies.angles().z, scaledRandom(drawn[2], 0, 360));
     EXPECT_EQ(fireflies.rates().x, 0.0f);
     EXPECT_EQ(fireflies.rates().y, 0.0f);
     EXPECT_EQ(fireflies.rates().z, 0.0f);
@@ -187,12 +180,10 @@ TEST_F(FirefliesTest, InitializeSetsTheLightsAndMaterialsOfEachMode)
         }
 
         // After the three tumbling angles, each firefly's two angles.
-        sysSrand(seed);
-        for (int skip = 0; skip < 3; ++skip) sysRand();
+        const std::vector<int> drawn = randomSequence(seed, 3 + 2 * c.lights);
         for (int i = 0; i < c.lights; ++i) {
-            const float a = drawIn(0, 360), b = drawIn(0, 360);
-            EXPECT_FLOAT_EQ(fireflies.firefly(i).a, a);
-            EXPECT_FLOAT_EQ(fireflies.firefly(i).b, b);
+            EXPECT_FLOAT_EQ(fireflies.firefly(i).a, scaledRandom(drawn[3 + 2 * i], 0, 360));
+            EXPECT_FLOAT_EQ(fireflies.firefly(i).b, scaledRandom(drawn[4 + 2 * i], 0, 360));
         }
     }
 }
@@ -203,22 +194,19 @@ TEST_F(FirefliesTest, TheFirstUpdateChoosesRatesAndWholeAnglesAndAWhiteDoughnuts
     const auto& fireflies = host.modelAs<Fireflies>();
     host.step(0.5f);
 
-    sysSrand(seed);
-    for (int skip = 0; skip < 3 + 2 * 2; ++skip) sysRand();
-    const float x = drawIn(-10, 20), y = drawIn(-10, 20), z = drawIn(-10, 20);
-    const int preset = sysRand() % materialPresetCount;
-    EXPECT_FLOAT_EQ(fireflies.rates().x, x);
-    EXPECT_FLOAT_EQ(fireflies.rates().y, y);
-    EXPECT_FLOAT_EQ(fireflies.rates().z, z);
+    // After construction's three draws and initialize's four: the rates, then the material.
+    const std::vector<int> drawn = randomSequence(seed, 7 + 4 + 2 * 2);
+    EXPECT_FLOAT_EQ(fireflies.rates().x, scaledRandom(drawn[7], -10, 20));
+    EXPECT_FLOAT_EQ(fireflies.rates().y, scaledRandom(drawn[8], -10, 20));
+    EXPECT_FLOAT_EQ(fireflies.rates().z, scaledRandom(drawn[9], -10, 20));
     ASSERT_NE(fireflies.doughnutMaterial(), nullptr);
-    const std::unique_ptr<Material> expected(newPresetMaterial(preset));
+    const std::unique_ptr<Material> expected(newPresetMaterial(drawn[10] % materialPresetCount));
     expectColour(fireflies.doughnutMaterial()->diffuse, expected->diffuse.x, expected->diffuse.y,
                  expected->diffuse.z);
     for (int i = 0; i < fireflies.lights(); ++i) {
         SCOPED_TRACE(i);
-        const float rateA = drawIn(-60, 120), rateB = drawIn(-60, 120);
-        EXPECT_FLOAT_EQ(fireflies.firefly(i).rateA, rateA);
-        EXPECT_FLOAT_EQ(fireflies.firefly(i).rateB, rateB);
+        EXPECT_FLOAT_EQ(fireflies.firefly(i).rateA, scaledRandom(drawn[11 + 2 * i], -60, 120));
+        EXPECT_FLOAT_EQ(fireflies.firefly(i).rateB, scaledRandom(drawn[12 + 2 * i], -60, 120));
         EXPECT_TRUE(isWholeTurnFraction(fireflies.firefly(i).a));
         EXPECT_TRUE(isWholeTurnFraction(fireflies.firefly(i).b));
     }

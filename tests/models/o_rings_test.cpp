@@ -88,8 +88,7 @@ TEST_F(ORingsTest, ConstructionDrawsTheSpinAndLeavesTheRestToTheFirstUpdate)
     sysSrand(seed);
     std::unique_ptr<GLModel> model(manager.createModel());
     const auto& rings = static_cast<ORings&>(*model);
-    sysSrand(seed);
-    EXPECT_FLOAT_EQ(rings.spin(), static_cast<float>(sysRand() * 360.0 / SYS_RAND_MAX));
+    EXPECT_FLOAT_EQ(rings.spin(), scaledRandom(randomSequence(seed, 1)[0], 0, 360));
     EXPECT_EQ(rings.spinRate(), 0.0f);
     EXPECT_EQ(rings.timer(), 200.0f);
     for (int i = 0; i < ORings::maximumRings; ++i) EXPECT_EQ(rings.material(i), nullptr);
@@ -107,9 +106,9 @@ TEST_F(ORingsTest, TheFirstUpdateChoosesTheSenseAndAllSixMaterials)
     EXPECT_EQ(localViewer, 1);
 
     host.step(0.25f);
-    sysSrand(seed);
-    sysRand();  // the spin at construction
-    EXPECT_EQ(rings.spinRate(), sysRand() % 2 != 0 ? 90.0f : -90.0f);
+    // After the spin at construction: the sense, then one draw per material.
+    const std::vector<int> drawn = randomSequence(seed, 2 + ORings::maximumRings);
+    EXPECT_EQ(rings.spinRate(), drawn[1] % 2 != 0 ? 90.0f : -90.0f);
     EXPECT_EQ(rings.timer(), 0.0f);
     EXPECT_EQ(rings.spin(), std::trunc(rings.spin()));
     EXPECT_LT(std::abs(rings.spin()), 360.0f);
@@ -117,7 +116,7 @@ TEST_F(ORingsTest, TheFirstUpdateChoosesTheSenseAndAllSixMaterials)
     for (int i = 0; i < ORings::maximumRings; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(rings.material(i), nullptr);
-        const std::unique_ptr<Material> expected(newPresetMaterial(sysRand() % materialPresetCount));
+        const std::unique_ptr<Material> expected(newPresetMaterial(drawn[2 + i] % materialPresetCount));
         EXPECT_TRUE(sameMaterial(*rings.material(i), *expected));
     }
 }

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "models/quirks_quarks.hpp"
-#include "platform/base/random.hpp"
 #include "tests/support/model_host.hpp"
 
 namespace {
@@ -27,11 +26,6 @@ float turned(float a, float b)
 {
     const float d = std::fmod(b - a, 360.0f);
     return d < 0 ? d + 360.0f : d;
-}
-
-float unitDraw()
-{
-    return static_cast<float>(sysRand() * 1.0 / SYS_RAND_MAX);
 }
 
 }  // namespace
@@ -71,21 +65,18 @@ TEST_F(AtomTest, InitializeDrawsColoursOrbitsAndRatesInOrder)
     EXPECT_EQ(atom.eyeDistance(), 4.25f);
 
     // Each colour is drawn blue first, then green, then red; then quark 0's spin and tilts.
-    sysSrand(seed);
-    const float nucleusBlue = unitDraw(), nucleusGreen = unitDraw(), nucleusRed = unitDraw();
-    const float blue = unitDraw(), green = unitDraw(), red = unitDraw();
-    const float spin = unitDraw() * 360.0f, tiltX = unitDraw() * 360.0f, tiltZ = unitDraw() * 360.0f;
-    EXPECT_FLOAT_EQ(atom.nucleusColour().x, nucleusRed);
-    EXPECT_FLOAT_EQ(atom.nucleusColour().y, nucleusGreen);
-    EXPECT_FLOAT_EQ(atom.nucleusColour().z, nucleusBlue);
+    const std::vector<int> drawn = randomSequence(seed, 9);
+    EXPECT_FLOAT_EQ(atom.nucleusColour().z, scaledRandom(drawn[0], 0, 1));
+    EXPECT_FLOAT_EQ(atom.nucleusColour().y, scaledRandom(drawn[1], 0, 1));
+    EXPECT_FLOAT_EQ(atom.nucleusColour().x, scaledRandom(drawn[2], 0, 1));
     EXPECT_EQ(atom.nucleusColour().w, 1.0f);
     const Atom::Quark& first = atom.quark(0);
-    EXPECT_FLOAT_EQ(first.colour.x, red);
-    EXPECT_FLOAT_EQ(first.colour.y, green);
-    EXPECT_FLOAT_EQ(first.colour.z, blue);
-    EXPECT_NEAR(first.spin, spin, 1e-3);
-    EXPECT_NEAR(first.tiltX, tiltX, 1e-3);
-    EXPECT_NEAR(first.tiltZ, tiltZ, 1e-3);
+    EXPECT_FLOAT_EQ(first.colour.z, scaledRandom(drawn[3], 0, 1));
+    EXPECT_FLOAT_EQ(first.colour.y, scaledRandom(drawn[4], 0, 1));
+    EXPECT_FLOAT_EQ(first.colour.x, scaledRandom(drawn[5], 0, 1));
+    EXPECT_FLOAT_EQ(first.spin, scaledRandom(drawn[6], 0, 360));
+    EXPECT_FLOAT_EQ(first.tiltX, scaledRandom(drawn[7], 0, 360));
+    EXPECT_FLOAT_EQ(first.tiltZ, scaledRandom(drawn[8], 0, 360));
 
     int clockwise = 0;
     for (int i = 0; i < atom.quarkCount(); ++i) {
