@@ -1,8 +1,11 @@
 // The class library's events: one message to one window, as the handlers see it.
 #pragma once
+#include <memory>
+
 #include "platform/window/igeometry.hpp"
 #include "platform/window/pmwin.hpp"
 
+class IGraphicContext;
 class IWindow;
 
 // One message parameter, read as a number, two halves or a pointer.
@@ -107,9 +110,12 @@ class IPaintEvent : public IEvent {
 public:
     explicit IPaintEvent(const IEvent& event);
     const IRectangle& rect() const { return rect_; }  // the part that needs painting
+    // A graphic context on the window, made on first use (platform/graphics/).
+    IGraphicContext& graphicContext() const;
 
 private:
     IRectangle rect_;
+    mutable std::shared_ptr<IGraphicContext> context_;
 };
 
 // WM_SIZE.

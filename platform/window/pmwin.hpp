@@ -247,6 +247,9 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);  // (0, 0) to (cx, cy)
 BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count);
 BOOL WinIsWindowVisible(HWND hwnd);  // the window and all its ancestors are shown
 BOOL WinIsWindowShowing(HWND hwnd);  // visible and not wholly covered
+// A disabled window (WS_DISABLED), and everything inside it, gets no key or mouse input.
+BOOL WinEnableWindow(HWND hwnd, BOOL enable);  // sends WM_ENABLE when the state changes
+BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 BOOL WinQueryUpdateRect(HWND hwnd, RECTL* rect);
 
@@ -268,6 +271,10 @@ BOOL WinDismissDlg(HWND hwnd, ULONG result);
 // done() is tested after every message; another thread that changes what it tests wakes the
 // loop with WinPostQueueMsg(queue, WM_NULL, ...).
 bool WinProcessUntil(const std::function<bool()>& done, long timeoutMs = -1);
+// Waits until done() holds, processing only messages that other threads send to this one (a
+// thread that is being waited for may need its sends answered); posted messages stay queued.
+// Wakes and tests done() at every sent message and at every post to this thread's queue.
+bool WinWaitServingSent(const std::function<bool()>& done, long timeoutMs = -1);
 
 // Timers: WM_TIMER is delivered on the thread that started the timer, for a window of that thread.
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG milliseconds);
@@ -276,7 +283,8 @@ BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG id);
 ULONG platformStartTimer(ULONG milliseconds, std::function<void()> fn);
 void platformStopTimer(ULONG id);
 
-// Focus and activation.
+// Focus and activation. The active window is the outermost window of the class style CS_FRAME
+// around the focus, else the highest window of this process around it.
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
 HWND WinQueryFocus(HWND desktop);
 HWND WinQueryActiveWindow(HWND desktop);

@@ -68,6 +68,7 @@ struct Queue {
     std::vector<Timer> timers;
     bool alive = true;
     int inSend = 0;                   // depth of sent messages being processed (WinInSendMsg)
+    unsigned long arrivals = 0;       // counts everything queued, so waiters miss no wake-up
 };
 
 struct WindowRecord {

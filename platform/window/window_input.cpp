@@ -166,6 +166,16 @@ QMSG translateKey(const XKeyEvent& event, HWND hwnd)
     return message(target, WM_CHAR, MPFROMSH2CH(flags, 1, BYTE(event.keycode)), MPFROM2SHORT(ch, vk), event.time);
 }
 
+// Input for a window inside a disabled one (a modal dialog's owner) is dropped.
+bool takesInput(HWND hwnd)
+{
+    std::lock_guard guard(sys().lock);
+    for (WindowRecord* w = findLocked(hwnd); w && !w->special; w = findLocked(w->parent))
+        if (w->style & WS_DISABLED)
+            return false;
+    return true;
+}
+
 bool ownsFocusLocked(HWND ancestor)
 {
     for (WindowRecord* w = findLocked(sys().focus); w; w = findLocked(w->parent))
@@ -284,6 +294,8 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
     case KeyPress:
     case KeyRelease: {
         QMSG msg = translateKey(event.xkey, hwnd);
+        if (!takesInput(msg.hwnd))
+            return {};
         if (msg.hwnd != hwnd) {  // the focus window may belong to another thread
             WinPostMsg(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
             return {};
@@ -292,8 +304,12 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
     }
     case ButtonPress:
     case ButtonRelease:
+        if (!takesInput(hwnd))
+            return {};
         return translateButton(event.xbutton, hwnd, cy);
     case MotionNotify:
+        if (!takesInput(hwnd))
+            return {};
         return {message(hwnd, WM_MOUSEMOVE,
                         MPFROM2SHORT(USHORT(event.xmotion.x), USHORT(flipY(event.xmotion.y, 1, cy))),
                         MPFROM2SHORT(0, keyFlagsOf(event.xmotion.state)), event.xmotion.time)};

@@ -117,6 +117,7 @@ MRESULT sendAcross(const std::shared_ptr<Queue>& target, SentMessage& message)
         if (!target->alive)
             return nullptr;
         target->sent.push_back(&message);
+        ++target->arrivals;
     }
     target->wake.notify_all();
     std::unique_lock lock(self->mutex);
@@ -300,6 +301,7 @@ void pushEntry(const std::shared_ptr<Queue>& queue, Entry entry, bool front)
         std::lock_guard guard(queue->mutex);
         if (!queue->alive)
             return;
+        ++queue->arrivals;
         if (front)
             queue->items.push_front(std::move(entry));
         else
@@ -322,6 +324,7 @@ void addPaint(WindowRecord& window, const RECTL& rect)
     {
         std::lock_guard guard(window.queue->mutex);
         window.queue->paints.push_back(window.hwnd);
+        ++window.queue->arrivals;
     }
     window.queue->wake.notify_all();
 }
@@ -476,6 +479,36 @@ bool WinProcessUntil(const std::function<bool()>& done, long timeoutMs)
         WinDispatchMsg(0, &msg);
     }
     return true;
+}
+
+bool WinWaitServingSent(const std::function<bool()>& done, long timeoutMs)
+{
+    std::uint64_t deadline = deadlineAfter(timeoutMs);
+    auto queue = currentQueue();
+    std::unique_lock lock(queue->mutex);
+    for (;;) {
+        while (!queue->sent.empty()) {
+            SentMessage* incoming = queue->sent.front();
+            queue->sent.pop_front();
+            lock.unlock();
+            processSent(*queue, incoming);
+            lock.lock();
+        }
+        unsigned long arrivals = queue->arrivals;
+        lock.unlock();
+        if (done())
+            return true;
+        lock.lock();
+        std::uint64_t now = nowUs();
+        if (now >= deadline)
+            return false;
+        if (queue->arrivals != arrivals)
+            continue;  // something came while done() was tested
+        if (deadline == UINT64_MAX)
+            queue->wake.wait(lock);
+        else
+            queue->wake.wait_for(lock, std::chrono::microseconds(deadline - now));
+    }
 }
 
 ULONG WinProcessDlg(HWND hwnd)

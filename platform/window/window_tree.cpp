@@ -49,13 +49,17 @@ bool isDescendantLocked(HWND hwnd, HWND ancestor)
     return false;
 }
 
-// The highest ancestor of hwnd that this process made: the window that is activated.
+// The window that is activated for a focus in hwnd: the outermost frame around it, else its
+// highest ancestor that this process made (a frame may sit inside a plain window of the host).
 HWND frameOfLocked(HWND hwnd)
 {
-    HWND frame = 0;
-    for (WindowRecord* window = findLocked(hwnd); isOwnWindow(window); window = findLocked(window->parent))
-        frame = window->hwnd;
-    return frame;
+    HWND highest = 0, frame = 0;
+    for (WindowRecord* window = findLocked(hwnd); isOwnWindow(window); window = findLocked(window->parent)) {
+        highest = window->hwnd;
+        if (window->classStyle & CS_FRAME)
+            frame = window->hwnd;
+    }
+    return frame ? frame : highest;
 }
 
 MRESULT sendIfWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -613,6 +617,31 @@ BOOL WinIsWindowShowing(HWND hwnd)
     }
     XWindowAttributes attributes;
     return XGetWindowAttributes(sys().display, hwnd, &attributes) && attributes.map_state == IsViewable;
+}
+
+BOOL WinEnableWindow(HWND hwnd, BOOL enable)
+{
+    hwnd = resolve(hwnd);
+    bool changed;
+    {
+        std::lock_guard guard(sys().lock);
+        WindowRecord* window = findLocked(hwnd);
+        if (!isOwnWindow(window))
+            return FALSE;
+        ULONG style = enable ? window->style & ~WS_DISABLED : window->style | WS_DISABLED;
+        changed = style != window->style;
+        window->style = style;
+    }
+    if (changed)
+        WinSendMsg(hwnd, WM_ENABLE, MPFROMLONG(enable ? TRUE : FALSE), nullptr);
+    return TRUE;
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd)
+{
+    std::lock_guard guard(sys().lock);
+    WindowRecord* window = findLocked(resolve(hwnd));
+    return window && !(window->style & WS_DISABLED);
 }
 
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren)

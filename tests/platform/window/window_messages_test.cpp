@@ -132,6 +132,27 @@ TEST(Messages, ASendFromAnotherThreadWaitsWhileTheWindowsThreadProcessesIt)
     EXPECT_EQ(answer.thread, std::this_thread::get_id());
 }
 
+TEST(Messages, WaitingForAThreadServesItsSendsButLeavesPostsQueued)
+{
+    TestWindow window;
+    HMQ queue = WinQueryWindowULong(window.handle(), QWL_HMQ);
+    window.postEvent(WM_USER);
+    std::atomic<bool> ended{false};
+    IThread worker;
+    worker.start([&] {
+        // Resizing another thread's window waits until that thread has sent WM_SIZE.
+        WinSetWindowPos(window.handle(), 0, 0, 0, 33, 44, SWP_SIZE);
+        ended = true;
+        WinPostQueueMsg(queue, WM_NULL, nullptr, nullptr);
+    });
+    Recorder::clear();
+    ASSERT_TRUE(WinWaitServingSent([&] { return ended.load(); }, wintest::generousMs));
+    worker.join();
+    EXPECT_EQ(Recorder::messages(window.handle(), WM_SIZE).size(), 1u);
+    EXPECT_EQ(window.size(), ISize(33, 44));
+    EXPECT_TRUE(Recorder::messages(window.handle(), WM_USER).empty());
+}
+
 TEST(Messages, TwoThreadsSendingToEachOtherGoOn)
 {
     TestWindow here;
