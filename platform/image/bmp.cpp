@@ -54,7 +54,7 @@ bool knownShape(const DibHeader& h)
 {
     bool bits = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24;
     switch (h.compression) {
-    case bmpUncompressed: return bits;
+    case bmpUncompressed: return bits || h.bitCount == 32;
     case bmpRle8: return h.bitCount == 8;
     case bmpRle4: return h.bitCount == 4;
     case bmpRle24: return h.bitCount == 24;
@@ -168,7 +168,16 @@ PixelRecord decodeDib(std::span<const std::uint8_t> file, std::size_t headerOffs
     bool topDown = h.height < 0;
     std::int64_t height = rows ? *rows : (topDown ? -h.height : h.height);
     if (topDown && h.compression != bmpUncompressed) throw IAccessError("A compressed bitmap cannot be top-down.");
-    PixelRecord pic = makePixelRecord(h.width, height, h.bitCount);
+    // 32-bit pixels (blue, green, red, unused or alpha) are kept as 24-bit ones.
+    const bool wide = h.bitCount == 32;
+    if (!pixelRecordShapeValid(h.width, height, wide ? 24 : h.bitCount))
+        throw IInvalidParameter("The bitmap's size is not valid.");
+    const std::size_t stride = pixelRowStride(h.width, h.bitCount);
+    // Uncompressed bits must all be there before the picture is made.
+    if (h.compression == bmpUncompressed &&
+        (bitsOffset > file.size() || std::uint64_t(stride) * std::uint64_t(height) > file.size() - bitsOffset))
+        ByteReader::truncated();
+    PixelRecord pic = makePixelRecord(h.width, height, wide ? 24 : h.bitCount);
 
     if (h.bitCount <= 8) {
         std::uint32_t maxColors = 1u << h.bitCount;
@@ -185,10 +194,15 @@ PixelRecord decodeDib(std::span<const std::uint8_t> file, std::size_t headerOffs
     ByteReader in(file);
     in.seek(bitsOffset);
     if (h.compression == bmpUncompressed) {
-        const std::uint8_t* bits = in.take(pic.stride * std::size_t(pic.height));
+        const std::uint8_t* bits = in.take(stride * std::size_t(pic.height));
         for (int y = 0; y < pic.height; ++y) {
-            int source = topDown ? pic.height - 1 - y : y;
-            std::memcpy(pic.row(y), bits + std::size_t(source) * pic.stride, pic.stride);
+            const std::uint8_t* from = bits + std::size_t(topDown ? pic.height - 1 - y : y) * stride;
+            if (!wide) {
+                std::memcpy(pic.row(y), from, stride);
+                continue;
+            }
+            std::uint8_t* to = pic.row(y);
+            for (int x = 0; x < pic.width; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
         }
     } else {
         decodeRunLength(in, pic, h.compression);

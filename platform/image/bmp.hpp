@@ -1,6 +1,6 @@
 // The platform's own bitmap reader: OS/2 2.0 bitmaps (information headers of 16 to 64 bytes,
 // 4-byte palette entries, uncompressed or run-length 4, 8 and 24) and the Windows bitmaps whose
-// 40-byte header has the same layout. The first bitmap of an OS/2 bitmap array ("BA") is read.
+// 40-byte header has the same layout (their uncompressed 32-bit pixels become 24-bit ones). The first bitmap of an OS/2 bitmap array ("BA") is read.
 // Bytes in, a pixel record out; damaged data raises an IException.
 #pragma once
 #include <cstddef>
@@ -31,7 +31,8 @@ struct BmpInfo {
 std::optional<BmpInfo> readBmpInfo(std::span<const std::uint8_t> file);
 
 // True when this reader reads the file (rather than a general image library): an information
-// header of 16 to 64 bytes, 1, 4, 8 or 24 bits and a compression this reader knows.
+// header of 16 to 64 bytes, 1, 4, 8 or 24 bits (or 32 uncompressed) and a compression this
+// reader knows.
 bool bmpReaderHandles(std::span<const std::uint8_t> file);
 
 // Raises IInvalidRequest for a bitmap of a kind this reader does not read, IAccessError for

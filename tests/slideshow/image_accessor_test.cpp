@@ -1,19 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/iexception.hpp"
-#include "slideshow/image_accessor.hpp"
+#include "tests/slideshow/slideshow_fixtures.hpp"
 
 namespace {
-
-ImageRequest fitRequest(int width, int height, int bits = 24)
-{
-    ImageRequest request;
-    request.targetWidth = width;
-    request.targetHeight = height;
-    request.wantedBitCount = bits;
-    request.scaleMode = 2;
-    return request;
-}
 
 TEST(ImageAccessor, FitsWithinTheTargetAndNeverEnlarges)
 {
@@ -30,7 +20,7 @@ TEST(ImageAccessor, FitsWithinTheTargetAndNeverEnlarges)
     };
     for (const Case& c : cases) {
         ImageAccessor holder(c.width, c.height, 8);
-        ImageRequest request = fitRequest(c.targetWidth, c.targetHeight);
+        ImageRequest request = fitRequest("", c.targetWidth, c.targetHeight);
         applyImageRequest(holder, request);
         EXPECT_EQ(holder.width(), c.expectWidth) << c.width << "x" << c.height;
         EXPECT_EQ(holder.height(), c.expectHeight) << c.width << "x" << c.height;
@@ -41,12 +31,12 @@ TEST(ImageAccessor, FitsWithinTheTargetAndNeverEnlarges)
 
 TEST(ImageAccessor, ScaleFactorRules)
 {
-    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest(640, 480), 1600, 1200), 0.4);
-    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest(640, 480), 320, 480), 1.0);
-    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest(640, 480), 100, 100), 4.8);
-    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest(-1, 480), 1600, 1200), 1.0);
-    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest(640, 480), 0, 1200), 1.0);
-    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest(0, 480), 1600, 1200), 0.00001);
+    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest("", 640, 480), 1600, 1200), 0.4);
+    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest("", 640, 480), 320, 480), 1.0);
+    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest("", 640, 480), 100, 100), 4.8);
+    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest("", -1, 480), 1600, 1200), 1.0);
+    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest("", 640, 480), 0, 1200), 1.0);
+    EXPECT_DOUBLE_EQ(imageScaleFactor(fitRequest("", 0, 480), 1600, 1200), 0.00001);
 }
 
 TEST(ImageAccessor, PointSamplingTakesTheFloorOfEachSourcePosition)
@@ -84,7 +74,7 @@ TEST(ImageAccessor, ReducesToTheColourCube)
             if (x < 8) p[0] = 170, p[1] = 182, p[2] = 128;  // blue, green, red
             else p[0] = 40, p[1] = 100, p[2] = 100;
         }
-    ImageRequest request = fitRequest(-1, -1, 8);
+    ImageRequest request = fitRequest("", -1, -1, 8);
     applyImageRequest(holder, request);
     ASSERT_EQ(holder.bitCount(), 8);
     EXPECT_EQ(pixelIndex(holder.record(), 0, 0), 3 * 32 + 5 * 4 + 2);
@@ -115,7 +105,7 @@ TEST(ImageAccessor, ReductionFollowsTheDepthOrTheFlag)
         ImageAccessor holder(4, 4, c.bits);
         PixelRecord& pic = const_cast<PixelRecord&>(holder.record());
         pic.palette[0] = {1, 2, 3};
-        ImageRequest request = fitRequest(-1, -1, c.wanted);
+        ImageRequest request = fitRequest("", -1, -1, c.wanted);
         request.reduceColors = c.flag;
         applyImageRequest(holder, request);
         EXPECT_EQ(holder.record().palette[0] == colorCubeEntry(0) && holder.bitCount() == 8, c.reduced) << c.bits << " " << c.wanted;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "slideshow/image_loader.hpp"
-#include "tests/platform/image/image_fixtures.hpp"
+#include "tests/slideshow/slideshow_fixtures.hpp"
 
 namespace {
 
@@ -57,12 +57,7 @@ class LoadImageFiles : public ::testing::Test {
 protected:
     Picture load(const std::string& name, int width = 240, int height = 156)
     {
-        ImageRequest request;
-        request.path = IString(dir.file(name));
-        request.targetWidth = width;
-        request.targetHeight = height;
-        request.wantedBitCount = 24;
-        request.scaleMode = 2;
+        ImageRequest request = fitRequest(dir.file(name), width, height);
         return loadImage(request);
     }
     TempDir dir;

@@ -2,20 +2,9 @@
 
 #include "slideshow/image_loader.hpp"
 #include "slideshow/jpeg_loader.hpp"
-#include "tests/platform/image/image_fixtures.hpp"
+#include "tests/slideshow/slideshow_fixtures.hpp"
 
 namespace {
-
-ImageRequest request(const std::string& path, int width, int height, int bits)
-{
-    ImageRequest r;
-    r.path = IString(path);
-    r.targetWidth = width;
-    r.targetHeight = height;
-    r.wantedBitCount = bits;
-    r.scaleMode = 2;
-    return r;
-}
 
 class JpegFiles : public ::testing::Test {
 protected:
@@ -41,7 +30,7 @@ TEST(JpegScale, PowerOfTwoBelowTheReduction)
         {1600, 1200, -1, -1, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(jpegScaleDenominator(request("", c.targetWidth, c.targetHeight, 24), c.width, c.height), c.denominator)
+        EXPECT_EQ(jpegScaleDenominator(fitRequest("", c.targetWidth, c.targetHeight, 24), c.width, c.height), c.denominator)
             << c.width << " for " << c.targetWidth;
 }
 
@@ -52,7 +41,7 @@ TEST_F(JpegFiles, ScaledDecodingEndsAtTheFittedSize)
         int targetWidth, targetHeight, width, height;
     } cases[] = {{640, 480, 640, 480}, {240, 156, 208, 156}, {100, 75, 100, 75}, {2000, 2000, 1600, 1200}};
     for (const Case& c : cases) {
-        ImageRequest r = request(big, c.targetWidth, c.targetHeight, 24);
+        ImageRequest r = fitRequest(big, c.targetWidth, c.targetHeight, 24);
         Picture pic = readJpegFile(r);
         ASSERT_NE(pic, nullptr);
         EXPECT_EQ(pic->width, c.width);
@@ -67,7 +56,7 @@ TEST_F(JpegFiles, ScaledDecodingEndsAtTheFittedSize)
 TEST_F(JpegFiles, QuantisesToTheFixedMapOnlyForEightBitsOrFewer)
 {
     std::string colour = make("colour.jpg", "-size 64x48 plasma:fractal -seed 3");
-    ImageRequest eight = request(colour, -1, -1, 8);
+    ImageRequest eight = fitRequest(colour, -1, -1, 8);
     eight.reduceColors = 1;
     Picture quantised = readJpegFile(eight);
     ASSERT_NE(quantised, nullptr);
@@ -78,14 +67,14 @@ TEST_F(JpegFiles, QuantisesToTheFixedMapOnlyForEightBitsOrFewer)
         EXPECT_EQ(quantised->palette[i], (PaletteEntry{map[i].bRed, map[i].bGreen, map[i].bBlue})) << i;
 
     for (int bits : {24, -1, 0}) {
-        ImageRequest r = request(colour, -1, -1, bits);
+        ImageRequest r = fitRequest(colour, -1, -1, bits);
         Picture pic = readJpegFile(r);
         ASSERT_NE(pic, nullptr);
         EXPECT_EQ(pic->bitCount, 24) << bits;
     }
 
     std::string grey = make("grey.jpg", "-size 32x32 gradient: -colorspace Gray");
-    ImageRequest r = request(grey, -1, -1, 24);
+    ImageRequest r = fitRequest(grey, -1, -1, 24);
     Picture pic = readJpegFile(r);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->bitCount, 8);
@@ -106,7 +95,7 @@ TEST(JpegFixedMap, TwoHundredFiftySixDistinctColours)
 TEST_F(JpegFiles, CmykIsRefusedWithLibjpegsMessage)
 {
     std::string cmyk = make("cmyk.jpg", "-size 16x16 xc:red -colorspace CMYK");
-    ImageRequest r = request(cmyk, -1, -1, 24);
+    ImageRequest r = fitRequest(cmyk, -1, -1, 24);
     testing::internal::CaptureStderr();
     Picture pic = readJpegFile(r);
     std::string errors = testing::internal::GetCapturedStderr();
@@ -116,7 +105,7 @@ TEST_F(JpegFiles, CmykIsRefusedWithLibjpegsMessage)
 
 TEST_F(JpegFiles, OpenFailureIsReported)
 {
-    ImageRequest r = request(dir.file("missing.jpg"), -1, -1, 24);
+    ImageRequest r = fitRequest(dir.file("missing.jpg"), -1, -1, 24);
     testing::internal::CaptureStderr();
     EXPECT_EQ(readJpegFile(r), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open " + dir.file("missing.jpg") + "\n");
@@ -131,7 +120,7 @@ TEST_F(JpegFiles, CommentsAreSkippedEvenWithABadLength)
     odd.insert(odd.end(), file.begin() + 2, file.end());
     for (const char* name : {"plain.jpg", "odd.jpg"}) {
         if (std::string(name) == "odd.jpg") dir.write(name, odd);
-        ImageRequest r = request(dir.file(name), -1, -1, 24);
+        ImageRequest r = fitRequest(dir.file(name), -1, -1, 24);
         Picture pic = readJpegFile(r);
         ASSERT_NE(pic, nullptr) << name;
         EXPECT_EQ(pic->width, 20);
@@ -142,7 +131,7 @@ TEST_F(JpegFiles, TruncatedScanStillGivesAPicture)
 {
     Bytes file = readBytes(make("whole.jpg", "-size 64x64 plasma:fractal -seed 5 -quality 95"));
     dir.write("cut.jpg", Bytes(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 3 / 4)));
-    ImageRequest r = request(dir.file("cut.jpg"), -1, -1, 24);
+    ImageRequest r = fitRequest(dir.file("cut.jpg"), -1, -1, 24);
     testing::internal::CaptureStderr();
     Picture pic = readJpegFile(r);
     std::string warning = testing::internal::GetCapturedStderr();
@@ -160,7 +149,7 @@ TEST_F(JpegFiles, EmbeddedStreamIsReadInPlace)
         Bytes file(offset, 0x33);
         file.insert(file.end(), jpeg.begin(), jpeg.end());
         std::string path = dir.write("card" + std::to_string(offset) + ".snx", file);
-        ImageRequest r = request(path, -1, -1, 24);
+        ImageRequest r = fitRequest(path, -1, -1, 24);
         Picture pic = loadImage(r);
         EXPECT_EQ(pic != nullptr, offset <= 16374) << offset;
         EXPECT_EQ(r.path.str(), path);

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/image/bmp.hpp"
+#include "slideshow/bitmap_loader.hpp"
+#include "slideshow/image_loader.hpp"
+#include "slideshow/mmio_loader.hpp"
+#include "tests/slideshow/slideshow_fixtures.hpp"
+
+namespace {
+
+TEST(MmioLoader, TakesTheNearestImageNotLargerThanTheTarget)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.convert("-size 32x32 xc:red -size 64x64 xc:lime -size 640x480 xc:blue", "three.tif"));
+    std::string path = dir.file("three.tif");
+    struct Case {
+        int width, height;
+        PaletteEntry colour;
+        int resultWidth;
+    } cases[] = {{320, 240, {0, 255, 0}, 64}, {640, 480, {0, 0, 255}, 640}, {16, 16, {255, 0, 0}, 16}};
+    for (const Case& c : cases) {
+        ImageRequest r = fitRequest(path, c.width, c.height);
+        Picture pic = readMmioImage(r);
+        ASSERT_NE(pic, nullptr) << c.width;
+        EXPECT_EQ(pic->width, c.resultWidth) << c.width;
+        EXPECT_EQ(pixelColor(*pic, 0, 0), c.colour) << c.width;
+    }
+}
+
+TEST(MmioLoader, PngThroughTheLoader)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.convert("-size 300x100 xc:white", "wide.png"));
+    ImageRequest r = fitRequest(dir.file("wide.png"), 150, 150);
+    Picture pic = loadImage(r);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->width, 150);
+    EXPECT_EQ(pic->height, 50);
+}
+
+Bytes os2Rle4(int width, int height, std::uint32_t sizeField, int bits = 4)
+{
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bits = bits;
+    spec.compression = bits == 4 ? bmpRle4 : bmpRle8;
+    spec.sizeField = sizeField;
+    for (int i = 0; i < (1 << bits); ++i) spec.palette.push_back(std::uint32_t(i) * 0x100000u);
+    for (int y = 0; y < height; ++y) spec.data.insert(spec.data.end(), {std::uint8_t(width), 0x5A, 0, 0});
+    spec.data.insert(spec.data.end(), {0, 1});
+    return makeBmp(spec);
+}
+
+TEST(BitmapLoader, Rle4ReaderTakesOnlyOs2RunLength4)
+{
+    TempDir dir;
+    std::string os2 = dir.write("rle.bmp", os2Rle4(32, 32, 78));
+    ImageRequest r = fitRequest(os2, -1, -1);
+    Picture pic = readRle4Bitmap(r);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->bitCount, 4);
+    EXPECT_EQ(pixelIndex(*pic, 0, 31), 5);
+    EXPECT_EQ(pixelIndex(*pic, 1, 31), 10);
+    EXPECT_EQ(pic->palette[15], (PaletteEntry{0xF0, 0, 0}));
+    EXPECT_EQ(pic->palette[16], (PaletteEntry{}));
+
+    for (const Bytes& other : {os2Rle4(32, 32, 0), os2Rle4(8, 8, 78, 8)}) {
+        std::string path = dir.write("other.bmp", other);
+        ImageRequest o = fitRequest(path, -1, -1);
+        EXPECT_EQ(readRle4Bitmap(o), nullptr);
+        // The bitmap kit reads it instead.
+        EXPECT_NE(loadImage(o), nullptr);
+    }
+}
+
+TEST(BitmapLoader, IconFileThroughTheLoader)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.convert("-size 16x16 xc:red -size 32x32 xc:blue -size 48x48 xc:lime", "three.ico"));
+    ImageRequest r = fitRequest(dir.file("three.ico"), 240, 156);
+    Picture pic = loadImage(r);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->width, 32);
+    EXPECT_EQ(pixelColor(*pic, 5, 5), (PaletteEntry{0, 0, 255}));
+}
+
+}  // namespace
