@@ -1,5 +1,7 @@
 #include "app/settings.hpp"
 
+#include <algorithm>
+
 #include "platform/profile/iprofile.hpp"
 
 Setting::Setting(const char* key, const char* label, Kind kind, const char* help, std::int32_t initial)
@@ -52,6 +54,15 @@ std::int32_t GLSettings::getInt(const char* key) const
 {
     const Setting* setting = get(key);
     return setting ? setting->value : 0;
+}
+
+std::int32_t GLSettings::getClamped(const char* key) const
+{
+    const Setting* setting = get(key);
+    if (!setting) return 0;
+    if (setting->kind() != Setting::numeric) return setting->value;
+    const auto* numeric = static_cast<const NumericSetting*>(setting);
+    return std::clamp(numeric->value, numeric->minimum, numeric->maximum);
 }
 
 void GLSettings::setDefault(const char* key, std::int32_t value)

@@ -78,6 +78,9 @@ public:
     unsigned count() const { return static_cast<unsigned>(settings_.size()); }
     Setting* get(const char* key) const;
     std::int32_t getInt(const char* key) const;  // 0 when no setting has the key
+    // The value limited to a numeric setting's range: what a model may index or loop with,
+    // whatever a hand-edited file holds. 0 when no setting has the key.
+    std::int32_t getClamped(const char* key) const;
     void setDefault(const char* key, std::int32_t value);  // the default only, not the value
 
     const List& settings() const { return settings_; }

@@ -3,12 +3,24 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-void GLModel::reshape(long width, long height)
+#include <cmath>
+
+void GLModel::setPerspective(long width, long height, double fovDegrees, double far)
 {
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (height <= 0) return;
+    if (height <= 0) return;  // keeps the previous projection
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 2000.0);
+    gluPerspective(fovDegrees, static_cast<double>(width) / static_cast<double>(height), 0.01, far);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void GLModel::reshape(long width, long height)
+{
+    setPerspective(width, height, 40.0, 2000.0);
+}
+
+float wholeDegrees(float angle)
+{
+    return std::fmod(std::trunc(angle), 360.0f);
 }

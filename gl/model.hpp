@@ -28,8 +28,16 @@ public:
     virtual bool bounce() { return false; }
 
 protected:
+    // The viewport, then a perspective of `fovDegrees` from 0.01 to `far`; with a height of 0
+    // the previous projection stays.
+    static void setPerspective(long width, long height, double fovDegrees, double far);
+
     GLSettings* settings;
 };
+
+// Whole degrees, reduced modulo 360 with the sign kept: what a model's angles become when it
+// chooses new rates, so they stay small after days of running.
+float wholeDegrees(float angle);
 
 class GLModelMgr {
 public:

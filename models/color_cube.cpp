@@ -12,18 +12,6 @@ namespace {
 
 constexpr float minute = 60.0f;
 
-// A random value in [low, low + range].
-float randomIn(float low, float range)
-{
-    return static_cast<float>(static_cast<double>(sysRand()) * range / SYS_RAND_MAX + low);
-}
-
-int clampedSetting(const GLSettings& settings, const char* key)
-{
-    const auto* setting = dynamic_cast<const NumericSetting*>(settings.get(key));
-    return setting ? std::clamp(setting->value, setting->minimum, setting->maximum) : 0;
-}
-
 struct Face {
     float normal[3];
     // Each corner picks x, y and z from the first (1) or second (2) corner of the cell.
@@ -39,16 +27,6 @@ constexpr Face faces[] = {
     {{0, -1, 0}, {{2, 1, 1}, {1, 1, 1}, {1, 1, 2}, {2, 1, 2}}},   // bottom
     {{0, 1, 0}, {{1, 2, 1}, {2, 2, 1}, {2, 2, 2}, {1, 2, 2}}},    // top
 };
-
-void projectPerspective(long width, long height)
-{
-    if (height <= 0) return;  // keep the previous projection
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-}
 
 }  // namespace
 
@@ -116,19 +94,14 @@ void ColorCubeShape::drawGeometry(float t)
 
 Cube::Cube(GLSettings* settings) : GLModel(settings)
 {
-    angleX_ = randomIn(0.0f, 360.0f);
-    angleY_ = randomIn(0.0f, 360.0f);
-    shape_ = new ColorCubeShape(1.0f, clampedSetting(*settings, "div"));
+    angleX_ = sysRandIn(0.0f, 360.0f);
+    angleY_ = sysRandIn(0.0f, 360.0f);
+    shape_ = new ColorCubeShape(1.0f, settings->getClamped("div"));
 }
 
 Cube::~Cube()
 {
     delete shape_;
-}
-
-float Cube::wholeDegrees(float angle)
-{
-    return std::fmod(std::trunc(angle), 360.0f);
 }
 
 void Cube::initialize()
@@ -175,8 +148,8 @@ void Cube::update(float seconds)
 void Cube::draw()
 {
     if (timer_ > minute) {
-        rateX_ = randomIn(-45.0f, 90.0f);
-        rateY_ = randomIn(-45.0f, 90.0f);
+        rateX_ = sysRandIn(-45.0f, 90.0f);
+        rateY_ = sysRandIn(-45.0f, 90.0f);
         angleX_ = wholeDegrees(angleX_);
         angleY_ = wholeDegrees(angleY_);
         timer_ = 0.0f;
@@ -193,5 +166,5 @@ void Cube::draw()
 
 void Cube::reshape(long width, long height)
 {
-    projectPerspective(width, height);
+    setPerspective(width, height, 40.0, 20.0);
 }

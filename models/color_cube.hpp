@@ -47,8 +47,6 @@ public:
     void draw() override;
     void reshape(long width, long height) override;
 
-    // The whole degrees of an angle modulo 360, keeping its sign: -370.5 gives -10.
-    static float wholeDegrees(float angle);
 
     const ColorCubeShape& shape() const { return *shape_; }
     float angleX() const { return angleX_; }

@@ -14,28 +14,6 @@ constexpr float minute = 60.0f;
 constexpr float turnRateY = -60.0f;  // degrees per second, once the first frame has run
 constexpr int rungCount = 8;
 
-// A random value in [low, low + range].
-float randomIn(float low, float range)
-{
-    return static_cast<float>(static_cast<double>(sysRand()) * range / SYS_RAND_MAX + low);
-}
-
-int clampedSetting(const GLSettings& settings, const char* key)
-{
-    const auto* setting = dynamic_cast<const NumericSetting*>(settings.get(key));
-    return setting ? std::clamp(setting->value, setting->minimum, setting->maximum) : 0;
-}
-
-void projectPerspective(long width, long height)
-{
-    if (height <= 0) return;  // keep the previous projection
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 }  // namespace
 
 DNASettings::DNASettings() : GLSettings("DNA")
@@ -76,14 +54,9 @@ void Rung::drawGeometry(float t)
 
 DNA::DNA(GLSettings* settings) : GLModel(settings)
 {
-    angleX_ = randomIn(0.0f, 360.0f);
-    angleY_ = randomIn(0.0f, 360.0f);
-    angleZ_ = randomIn(0.0f, 360.0f);
-}
-
-float DNA::wholeDegrees(float angle)
-{
-    return std::fmod(std::trunc(angle), 360.0f);
+    angleX_ = sysRandIn(0.0f, 360.0f);
+    angleY_ = sysRandIn(0.0f, 360.0f);
+    angleZ_ = sysRandIn(0.0f, 360.0f);
 }
 
 void DNA::initialize()
@@ -111,7 +84,7 @@ void DNA::initialize()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // At most 10 keeps the coil within the segments CoilShape allows.
-    const int quality = clampedSetting(*settings, "Quality");
+    const int quality = settings->getClamped("Quality");
     if (quality < 2) {
         coil_ = std::make_unique<CoilShape>(2.0f, 0.5f, 1.0f, 9);
         rung_ = std::make_unique<Rung>(0.05f, 0.05f, 0.9f, 4, 1);
@@ -136,9 +109,9 @@ void DNA::update(float seconds)
 void DNA::draw()
 {
     if (timer_ > minute) {
-        rateX_ = randomIn(-30.0f, 60.0f);
+        rateX_ = sysRandIn(-30.0f, 60.0f);
         rateY_ = turnRateY;
-        rateZ_ = randomIn(-30.0f, 60.0f);
+        rateZ_ = sysRandIn(-30.0f, 60.0f);
         angleX_ = wholeDegrees(angleX_);
         angleZ_ = wholeDegrees(angleZ_);
         timer_ = 0.0f;
@@ -178,5 +151,5 @@ void DNA::draw()
 
 void DNA::reshape(long width, long height)
 {
-    projectPerspective(width, height);
+    setPerspective(width, height, 40.0, 20.0);
 }

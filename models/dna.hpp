@@ -45,8 +45,6 @@ public:
     void draw() override;
     void reshape(long width, long height) override;
 
-    // The whole degrees of an angle modulo 360, keeping its sign: 725.7 gives 5, -365.2 gives -5.
-    static float wholeDegrees(float angle);
 
     float angleX() const { return angleX_; }  // degrees
     float angleY() const { return angleY_; }

@@ -12,25 +12,6 @@ namespace {
 
 constexpr double radiansPerDegree = 0.017453292519943295;
 
-// A value in [low, low + range].
-float randomIn(double low, double range)
-{
-    return static_cast<float>(sysRand() * range / SYS_RAND_MAX + low);
-}
-
-// Within the setting's range, whatever a hand-edited file holds.
-int clampedSetting(const GLSettings& settings, const char* key)
-{
-    const auto* setting = static_cast<const NumericSetting*>(settings.get(key));
-    return std::clamp(setting->value, setting->minimum, setting->maximum);
-}
-
-// Whole degrees, reduced modulo 360 with the sign kept.
-float wholeDegrees(float angle)
-{
-    return std::fmod(std::trunc(angle), 360.0f);
-}
-
 }  // namespace
 
 FirefliesSettings::FirefliesSettings() : GLSettings("Fireflies")
@@ -69,15 +50,15 @@ GLModel* FirefliesMgr::createModel()
 Fireflies::Fireflies(FirefliesSettings* settings)
     : GLModel(settings),
       timer_(200.0f),  // above the interval, so that the first update chooses rates
-      quality_(clampedSetting(*settings, "Quality")),
+      quality_(settings->getClamped("Quality")),
       doughnut_(0.5f, 1.0f, 8 * quality_, 24 * quality_),
       spark_(0.025f, quality_ / 3),
-      lights_(clampedSetting(*settings, "Lights")),
-      coloured_(clampedSetting(*settings, "Colors") != 0)
+      lights_(settings->getClamped("Lights")),
+      coloured_(settings->getClamped("Colors") != 0)
 {
-    const float x = randomIn(0.0, 360.0);
-    const float y = randomIn(0.0, 360.0);
-    const float z = randomIn(0.0, 360.0);
+    const float x = sysRandIn(0.0, 360.0);
+    const float y = sysRandIn(0.0, 360.0);
+    const float z = sysRandIn(0.0, 360.0);
     angles_ = Vector4(x, y, z);
 }
 
@@ -124,8 +105,8 @@ void Fireflies::initialize()
     }
 
     for (int i = 0; i < lights_; ++i) {
-        fireflies_[i].a = randomIn(0.0, 360.0);
-        fireflies_[i].b = randomIn(0.0, 360.0);
+        fireflies_[i].a = sysRandIn(0.0, 360.0);
+        fireflies_[i].b = sysRandIn(0.0, 360.0);
     }
 }
 
@@ -146,17 +127,17 @@ void Fireflies::update(float seconds)
 
 void Fireflies::chooseRates()
 {
-    const float x = randomIn(-10.0, 20.0);
-    const float y = randomIn(-10.0, 20.0);
-    const float z = randomIn(-10.0, 20.0);
+    const float x = sysRandIn(-10.0, 20.0);
+    const float y = sysRandIn(-10.0, 20.0);
+    const float z = sysRandIn(-10.0, 20.0);
     rates_ = Vector4(x, y, z);
     angles_ = Vector4(wholeDegrees(angles_.x), wholeDegrees(angles_.y), wholeDegrees(angles_.z));
     timer_ = 0.0f;
     if (!coloured_) doughnutMaterial_.reset(randomMaterial());
     for (int i = 0; i < lights_; ++i) {
         Firefly& f = fireflies_[i];
-        f.rateA = randomIn(-60.0, 120.0);
-        f.rateB = randomIn(-60.0, 120.0);
+        f.rateA = sysRandIn(-60.0, 120.0);
+        f.rateB = sysRandIn(-60.0, 120.0);
         f.a = wholeDegrees(f.a);
         f.b = wholeDegrees(f.b);
     }
@@ -195,10 +176,5 @@ void Fireflies::draw()
 
 void Fireflies::reshape(long width, long height)
 {
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (height <= 0) return;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 20.0);
-    glMatrixMode(GL_MODELVIEW);
+    setPerspective(width, height, 40.0, 20.0);
 }

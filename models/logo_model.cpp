@@ -52,16 +52,6 @@ void drawLines(const Line (&lines)[count], int columns)
     }
 }
 
-void projectPerspective(long width, long height)
-{
-    if (height <= 0) return;  // keep the previous projection
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 }  // namespace
 
 LogoSettings::LogoSettings() : GLSettings("QVRLogo")
@@ -156,5 +146,5 @@ void LogoModel::draw()
 
 void LogoModel::reshape(long width, long height)
 {
-    projectPerspective(width, height);
+    setPerspective(width, height, 40.0, 20.0);
 }

@@ -8,17 +8,6 @@
 
 #include "platform/base/random.hpp"
 
-namespace {
-
-// Within the setting's range, whatever a hand-edited file holds.
-int clampedSetting(const GLSettings& settings, const char* key)
-{
-    const auto* setting = static_cast<const NumericSetting*>(settings.get(key));
-    return std::clamp(setting->value, setting->minimum, setting->maximum);
-}
-
-}  // namespace
-
 ORingsSettings::ORingsSettings() : GLSettings("O-Rings")
 {
     add(new NumericSetting("Count", "Number of O-Rings",
@@ -51,8 +40,8 @@ GLModel* ORingsMgr::createModel()
 ORings::ORings(ORingsSettings* settings)
     : GLModel(settings),
       spin_(static_cast<float>(sysRand() * 360.0 / SYS_RAND_MAX)),
-      ring_(0.1f, 1.0f, 4 * clampedSetting(*settings, "Quality"), 12 * clampedSetting(*settings, "Quality")),
-      count_(clampedSetting(*settings, "Count"))
+      ring_(0.1f, 1.0f, 4 * settings->getClamped("Quality"), 12 * settings->getClamped("Quality")),
+      count_(settings->getClamped("Count"))
 {
 }
 
@@ -118,10 +107,5 @@ void ORings::draw()
 
 void ORings::reshape(long width, long height)
 {
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (height <= 0) return;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 20.0);
-    glMatrixMode(GL_MODELVIEW);
+    setPerspective(width, height, 40.0, 20.0);
 }

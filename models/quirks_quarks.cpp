@@ -10,26 +10,13 @@
 
 namespace {
 
-// A value in [low, low + range].
-float randomIn(double low, double range)
-{
-    return static_cast<float>(sysRand() * range / SYS_RAND_MAX + low);
-}
-
 // Blue is drawn first, then green, then red.
 Vector4 randomColour()
 {
-    const float blue = randomIn(0.0, 1.0);
-    const float green = randomIn(0.0, 1.0);
-    const float red = randomIn(0.0, 1.0);
+    const float blue = sysRandIn(0.0, 1.0);
+    const float green = sysRandIn(0.0, 1.0);
+    const float red = sysRandIn(0.0, 1.0);
     return Vector4(red, green, blue, 1.0f);
-}
-
-// Within the setting's range, whatever a hand-edited file holds.
-int clampedSetting(const GLSettings& settings, const char* key)
-{
-    const auto* setting = static_cast<const NumericSetting*>(settings.get(key));
-    return std::clamp(setting->value, setting->minimum, setting->maximum);
 }
 
 }  // namespace
@@ -59,7 +46,7 @@ GLModel* AtomMgr::createModel()
     return new Atom(new AtomSettings);
 }
 
-Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(clampedSetting(*settings, "Quarks"))
+Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(settings->getClamped("Quarks"))
 {
 }
 
@@ -99,12 +86,12 @@ void Atom::initialize()
     for (int i = 0; i < quarkCount_; ++i) {
         Quark& q = quarks_[i];
         q.colour = randomColour();
-        q.spin = randomIn(0.0, 360.0);
-        q.tiltX = randomIn(0.0, 360.0);
-        q.tiltZ = randomIn(0.0, 360.0);
+        q.spin = sysRandIn(0.0, 360.0);
+        q.tiltX = sysRandIn(0.0, 360.0);
+        q.tiltZ = sysRandIn(0.0, 360.0);
         q.spinRate = static_cast<float>((1 - 2 * (sysRand() % 2)) * 540);
         const int sense = 1 - 2 * (sysRand() % 2);
-        q.tiltRate = sense * randomIn(5.0, 10.0);
+        q.tiltRate = sense * sysRandIn(5.0, 10.0);
         q.orbitRadius = 2.0f;
     }
     eyeDistance_ = 4.25f;
@@ -155,10 +142,5 @@ void Atom::draw()
 
 void Atom::reshape(long width, long height)
 {
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (height <= 0) return;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 8.0);
-    glMatrixMode(GL_MODELVIEW);
+    setPerspective(width, height, 60.0, 8.0);
 }

@@ -133,3 +133,20 @@ TEST_F(SettingsFile, ADamagedFileReachesTheCallerAndIsLeftAlone)
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, damaged);
 }
+
+TEST_F(SettingsFile, GetClampedLimitsHandEditedValuesToTheRange)
+{
+    struct Case {
+        long stored;
+        int clamped;
+    };
+    for (Case c : {Case{-5, 1}, Case{0, 1}, Case{3, 3}, Case{50, 50}, Case{51, 50}, Case{1L << 30, 50}}) {
+        IProfile(GLSettings::fileName).addOrReplaceElementWithKey("Count", c.stored, "Two");
+        TwoSettings list;
+        EXPECT_EQ(list.getInt("Count"), c.stored) << "loaded as stored";
+        EXPECT_EQ(list.getClamped("Count"), c.clamped) << c.stored;
+    }
+    DiveSettings dive;
+    EXPECT_EQ(dive.getClamped("DIVEFS"), 1);
+    EXPECT_EQ(dive.getClamped("Nothing"), 0);
+}

@@ -113,13 +113,6 @@ TEST_F(CubeTest, RatesChangeOnlyOnceMoreThanAMinuteHasGathered)
     EXPECT_LT(std::fabs(cube.angleY()), 360.0f);
 }
 
-TEST(CubeAngles, WholeDegreesKeepTheSign)
-{
-    const std::pair<float, float> cases[] = {
-        {725.7f, 5.0f}, {-370.5f, -10.0f}, {359.9f, 359.0f}, {360.0f, 0.0f}, {-0.5f, 0.0f}, {12.0f, 12.0f}};
-    for (auto [angle, whole] : cases) EXPECT_EQ(Cube::wholeDegrees(angle), whole) << angle;
-}
-
 TEST_F(CubeTest, CubeShowsInTheMiddleOnBlackAndTumbles)
 {
     ModelHost host(manager, options);

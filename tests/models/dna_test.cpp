@@ -90,12 +90,6 @@ TEST_F(DNATest, TurnsAtSixtyDegreesASecondAndKeepsTheAngleWithinATurn)
     EXPECT_NEAR(difference, 0.0, 0.01);
 }
 
-TEST(DNAAngles, WholeDegreesKeepTheSign)
-{
-    const std::pair<float, float> cases[] = {{725.7f, 5.0f}, {-365.2f, -5.0f}, {359.9f, 359.0f}, {-720.0f, 0.0f}};
-    for (auto [angle, whole] : cases) EXPECT_EQ(DNA::wholeDegrees(angle), whole) << angle;
-}
-
 struct QualityCase {
     int stored;
     int segments;
