@@ -240,6 +240,17 @@ bool IControl::moveFocus(HWND from, FocusStep step)
     return true;
 }
 
+std::vector<IControl*> IControl::controlsIn(HWND window)
+{
+    window = platformXWindow(window);
+    std::vector<IControl*> inside;
+    std::lock_guard guard(focusOrder().lock);
+    for (IControl* control : focusOrder().controls)
+        if (control->handle() && control->handle() != window && isInside(control->handle(), window))
+            inside.push_back(control);
+    return inside;
+}
+
 bool IControl::handleFocusKey(const IKeyboardEvent& event)
 {
     if (event.isUpTransition() || event.isAltDown() || event.isCtrlDown())

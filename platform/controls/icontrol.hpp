@@ -15,6 +15,7 @@
 //   Escape reach the frame.
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "platform/base/istring.hpp"
 #include "platform/graphics/icolor.hpp"
@@ -70,6 +71,8 @@ public:
     // Tab, Shift+Tab and the arrow keys (presses only) move the focus from the event's window:
     // true when the key was one of them and the focus moved.
     static bool handleFocusKey(const IKeyboardEvent& event);
+    // The controls inside the window (a top-level window, say), in focus order.
+    static std::vector<IControl*> controlsIn(HWND window);
 
 protected:
     IControl();
@@ -78,6 +81,7 @@ protected:
     HWND createControl(ULONG id, const IString& text, ULONG style, const IWindow* parent, const IWindow* owner,
                        const IRectangle& rect);
 
+    ULONG style() const { return style_; }
     // The minimum size from the content; the default is the current size.
     virtual ISize calcMinimumSize() const;
     // Paints the whole control; the default fills it with the background colour.
