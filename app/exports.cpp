@@ -1,6 +1,8 @@
 // The screen saver's numbered entry points, and the one named call that the host uses.
 #include "app/app_state.hpp"
 #include "app/registry.hpp"
+#include "app/screen_saver.hpp"
+#include "gl/model_module.hpp"
 #include "platform/module/module.hpp"
 #include "platform/resource/iapplication.hpp"
 
@@ -14,4 +16,5 @@ extern "C" __attribute__((visibility("default"))) void nimglStoreModule(const ch
     checkModule(appState().currentModuleName);
 }
 
-PLATFORM_EXPORTS({1, "addModule", asPfn(&addModule)});
+PLATFORM_EXPORTS({1, "addModule", asPfn(&addModule)}, {2, "addModel", asPfn(&addModel)},
+                 {1006, nullptr, asPfn(&Lockup)});
