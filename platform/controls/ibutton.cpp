@@ -8,6 +8,7 @@ MRESULT IButton::defaultProcedure(IEvent& event)
         return IControl::defaultProcedure(event);
     switch (event.eventId()) {
     case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:  // a quick second press is a press too
         IControl::defaultProcedure(event);  // the focus
         mousePressed_ = pointerInside_ = true;
         refresh();

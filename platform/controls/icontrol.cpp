@@ -173,7 +173,8 @@ MRESULT IControl::defaultProcedure(IEvent& event)
     case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3CLICK: case WM_BUTTON3DBLCLK:
         if (!enabled_)
             return nullptr;
-        if (event.eventId() == WM_BUTTON1DOWN && takesPointerFocus() && !hasFocus())
+        if ((event.eventId() == WM_BUTTON1DOWN || event.eventId() == WM_BUTTON1DBLCLK) && takesPointerFocus() &&
+            !hasFocus())
             setFocus();
         break;
     case WM_CHAR:
