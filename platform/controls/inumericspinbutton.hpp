@@ -1,0 +1,35 @@
+// The class library's numeric spin button.
+#pragma once
+#include "platform/controls/ispinbutton.hpp"
+
+// The number that spinning `steps` times (negative: down) from value gives in lower..upper.
+// Spinning stops at the ends, it does not wrap. A value outside the range (a stored value that
+// the range no longer admits) stays as it is until it is spun; its first spin, up or down, goes
+// to the nearest end of the range, so one press always brings it back into the range.
+long spinNumber(long value, long lower, long upper, long steps);
+
+// A spin button over the whole numbers lower..upper (0..100 unless set), showing the value in
+// decimal. setValue shows any value, also one outside the range, unchanged.
+class INumericSpinButton : public ISpinButton {
+public:
+    static constexpr ULONG classDefaultStyle = WS_VISIBLE | WS_TABSTOP | SPBS_MASTER | SPBS_NUMERICONLY | SPBS_JUSTRIGHT;
+
+    INumericSpinButton(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
+                       ULONG style = classDefaultStyle);
+
+    // Keeps the current value, even when the new range leaves it outside.
+    INumericSpinButton& setRange(long lower, long upper);
+    long lowerLimit() const { return lower_; }
+    long upperLimit() const { return upper_; }
+    INumericSpinButton& setValue(long value);
+    long value() const { return value_; }
+
+protected:
+    bool spinBy(long steps) override;
+    void entryChanged() override;
+
+private:
+    long lower_ = 0;
+    long upper_ = 100;
+    long value_ = 0;
+};

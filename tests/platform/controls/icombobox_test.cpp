@@ -1,0 +1,120 @@
+// Combo boxes: the drop-down list opened by mouse and keyboard, the choice and its notifications.
+#include "platform/controls/icombobox.hpp"
+#include "platform/graphics/look.hpp"
+#include "tests/platform/controls/control_fixture.hpp"
+
+namespace {
+
+class ComboBox : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        combo = new IComboBox(5556, top.get(), top.get(), IRectangle(20, 150, 220, 172));
+        combo->setAutoDeleteObject();
+        for (const char* name : {"Warp", "3D Lines", " << Inactive >>", "DNA", "Bubbles", "Asteroids", "Droplets",
+                                 "Color Cube"})
+            combo->addAscending(name);
+        combo->select(0);
+        wintest::Recorder::clear();
+    }
+    // Notification codes from the combo box that reached the owner, in order.
+    std::vector<USHORT> codes()
+    {
+        std::vector<USHORT> out;
+        for (const auto& m : received(WM_CONTROL))
+            if (SHORT1FROMMP(m.mp1) == 5556)
+                out.push_back(SHORT2FROMMP(m.mp1));
+        return out;
+    }
+    // The middle of a row of the open list.
+    IPoint listRow(unsigned long row)
+    {
+        RECTL rect{};
+        WinQueryWindowRect(combo->listHandle(), &rect);
+        long height = combo->font().maxCharHeight() + 2;
+        return IPoint(rect.xRight / 2, rect.yTop - look::edgeWidth - long(row) * height - height / 2);
+    }
+    IComboBox* combo = nullptr;
+};
+
+TEST_F(ComboBox, AClickOpensTheListAndAClickedItemIsChosenAndEntered)
+{
+    EXPECT_EQ(combo->itemText(0), " << Inactive >>");
+    EXPECT_EQ(combo->itemText(1), "3D Lines");
+    EXPECT_EQ(combo->itemText(combo->count() - 1), "Warp");
+    EXPECT_EQ(combo->locateText("dna", false), 5u);
+    EXPECT_EQ(combo->locateText("dna"), IComboBox::notFound);
+
+    clickCentre(*combo);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->isListShowing(); }));
+    ASSERT_TRUE(wintest::waitViewable(combo->listHandle()));
+    // Six rows at most, just below the box, and the selected row highlighted.
+    RECTL list{};
+    WinQueryWindowRect(combo->listHandle(), &list);
+    EXPECT_EQ(list.yTop, 6 * (combo->font().maxCharHeight() + 2) + 2 * look::edgeWidth);
+    POINTL listOrigin{0, 0}, comboOrigin{0, 0};
+    WinMapWindowPoints(combo->listHandle(), HWND_DESKTOP, &listOrigin, 1);
+    WinMapWindowPoints(combo->handle(), HWND_DESKTOP, &comboOrigin, 1);
+    EXPECT_EQ(listOrigin.y + list.yTop, comboOrigin.y);
+    EXPECT_TRUE(pixels::waitForPixel(combo->listHandle(), IPoint(8, listRow(0).y()), look::highlightBackground));
+
+    clickAt(combo->listHandle(), listRow(2));
+    ASSERT_TRUE(wintest::runUntil([&] { return !codes().empty() && codes().back() == CBN_ENTER; }));
+    EXPECT_EQ(combo->selection(), 2u);
+    EXPECT_FALSE(combo->isListShowing());
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CBN_SHOWLIST, CBN_LBSELECT, CBN_ENTER}));
+}
+
+TEST_F(ComboBox, KeysMoveTheSelectionAndEscapeOrAnOutsideClickCloses)
+{
+    combo->setFocus();
+    typeKey(XK_Down);
+    typeKey(XK_Down);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->selection() == 2; }));
+    typeKey(XK_Up);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->selection() == 1; }));
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CBN_LBSELECT, CBN_LBSELECT, CBN_LBSELECT}));
+
+    // In the open list the keys move the highlight; Escape keeps the old selection.
+    clickCentre(*combo);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->isListShowing(); }));
+    typeKey(XK_Down);
+    typeKey(XK_Escape);
+    ASSERT_TRUE(wintest::runUntil([&] { return !combo->isListShowing(); }));
+    EXPECT_EQ(combo->selection(), 1u);
+
+    // Enter in the open list chooses.
+    clickCentre(*combo);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->isListShowing(); }));
+    typeKey(XK_End);
+    typeKey(XK_Return);
+    ASSERT_TRUE(wintest::runUntil([&] { return !codes().empty() && codes().back() == CBN_ENTER; }));
+    EXPECT_EQ(combo->selection(), combo->count() - 1);
+
+    // A press anywhere outside the list closes it without a choice.
+    clickCentre(*combo);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->isListShowing(); }));
+    wintest::Recorder::clear();
+    clickAt(topHandle, IPoint(280, 10));
+    ASSERT_TRUE(wintest::runUntil([&] { return !combo->isListShowing(); }));
+    EXPECT_EQ(combo->selection(), combo->count() - 1);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(ComboBox, TheClosedBoxIsOneRowHighAndShowsTheSelection)
+{
+    ISize minimum = combo->minimumSize();
+    long row = combo->font().maxCharHeight() + 2;
+    EXPECT_EQ(minimum.height(), row + 2 * look::edgeWidth);
+    EXPECT_GE(minimum.width(), combo->font().textWidth(" << Inactive >>"));
+    EXPECT_EQ(combo->minimumSizeCountingList().height(), minimum.height() + 6 * row + 2 * look::edgeWidth);
+    combo->setFocus();
+    // Focused: the text area shows the selection in the highlight colours, the edge stays.
+    ASSERT_TRUE(pixels::waitForPixel(combo->handle(), IPoint(6, combo->size().height() / 2), look::highlightBackground));
+    pixels::Snapshot shot(combo->handle());
+    EXPECT_GT(shot.count(look::highlightText, IRectangle(0, 0, combo->size().width() - 20, combo->size().height())), 10);
+    EXPECT_EQ(shot.at(0, combo->size().height() - 1), look::edgeShadow);
+}
+
+}  // namespace
