@@ -267,3 +267,7 @@ MRESULT IComboBox::defaultProcedure(IEvent& event)
     }
     return IControl::defaultProcedure(event);
 }
+
+// Dialog templates make this control by its class name.
+[[maybe_unused]] static const bool registeredForTemplates =
+    (registerControlFactory("WC_COMBOBOX", newTemplateControl<IComboBox>), true);

@@ -337,3 +337,7 @@ MRESULT IEntryField::defaultProcedure(IEvent& event)
     }
     return IControl::defaultProcedure(event);
 }
+
+// Dialog templates make this control by its class name.
+[[maybe_unused]] static const bool registeredForTemplates =
+    (registerControlFactory("WC_ENTRYFIELD", newTemplateControl<IEntryField>), true);

@@ -579,3 +579,7 @@ MRESULT IListBox::defaultProcedure(IEvent& event)
     }
     return IControl::defaultProcedure(event);
 }
+
+// Dialog templates make this control by its class name.
+[[maybe_unused]] static const bool registeredForTemplates =
+    (registerControlFactory("WC_LISTBOX", newTemplateControl<IListBox>), true);

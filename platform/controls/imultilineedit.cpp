@@ -295,3 +295,7 @@ MRESULT IMultiLineEdit::defaultProcedure(IEvent& event)
     }
     return IControl::defaultProcedure(event);
 }
+
+// Dialog templates make this control by its class name.
+[[maybe_unused]] static const bool registeredForTemplates =
+    (registerControlFactory("WC_MLE", newTemplateControl<IMultiLineEdit>), true);

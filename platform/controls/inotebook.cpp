@@ -371,3 +371,7 @@ MRESULT INotebook::defaultProcedure(IEvent& event)
     }
     return IControl::defaultProcedure(event);
 }
+
+// Dialog templates make this control by its class name.
+[[maybe_unused]] static const bool registeredForTemplates =
+    (registerControlFactory("WC_NOTEBOOK", newTemplateControl<INotebook>), true);

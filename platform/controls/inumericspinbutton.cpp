@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/controls/iselecthandler.hpp"
+
 long spinNumber(long value, long lower, long upper, long steps)
 {
     if (upper < lower)
@@ -49,3 +51,7 @@ bool INumericSpinButton::spinBy(long steps)
 }
 
 void INumericSpinButton::entryChanged() { value_ = entryText().asInt(); }
+
+// Dialog templates make this control by its class name.
+[[maybe_unused]] static const bool registeredForTemplates =
+    (registerControlFactory("WC_SPINBUTTON", newTemplateControl<INumericSpinButton>), true);

@@ -1,6 +1,11 @@
 // Notebooks: pages turned by tabs and keys, automatic page size and the minimum size.
 #include "platform/controls/icanvas.hpp"
+#include "platform/controls/icombobox.hpp"
+#include "platform/controls/ientryfield.hpp"
+#include "platform/controls/imultilineedit.hpp"
 #include "platform/controls/inotebook.hpp"
+#include "platform/controls/inumericspinbutton.hpp"
+#include "platform/frame/dialog_template.hpp"
 #include "platform/graphics/look.hpp"
 #include "tests/platform/controls/control_fixture.hpp"
 
@@ -89,6 +94,45 @@ TEST_F(Notebook, TheMinimumSizeHoldsTheLargestPageAndAWrapperSharesThePages)
     EXPECT_THROW(INotebook(999, top.get()), IInvalidParameter);
     wrapper.setFont(IFont("WarpSans", 12));
     EXPECT_EQ(notebook->font().pointSize(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+using TemplateControls = ControlTest;
+
+TEST_F(TemplateControls, EachClassNameMakesItsControlAndTheNotebookCanBeWrapped)
+{
+    struct Case {
+        const char* className;
+        std::function<bool(IWindow*)> isKind;
+    };
+    const Case cases[] = {
+        {"WC_NOTEBOOK", [](IWindow* w) { return dynamic_cast<INotebook*>(w) != nullptr; }},
+        {"WC_SPINBUTTON", [](IWindow* w) { return dynamic_cast<INumericSpinButton*>(w) != nullptr; }},
+        {"WC_ENTRYFIELD", [](IWindow* w) { return dynamic_cast<IEntryField*>(w) != nullptr; }},
+        {"WC_COMBOBOX", [](IWindow* w) { return dynamic_cast<IComboBox*>(w) != nullptr; }},
+        {"WC_LISTBOX", [](IWindow* w) { return dynamic_cast<IListBox*>(w) != nullptr; }},
+        {"WC_MLE", [](IWindow* w) { return dynamic_cast<IMultiLineEdit*>(w) != nullptr; }},
+    };
+    ULONG id = 256;
+    for (const Case& c : cases) {
+        DialogItem item;
+        item.className = c.className;
+        item.id = id++;
+        item.style = WS_VISIBLE | WS_TABSTOP;
+        IWindow* made = createDialogControl(DialogControl{item, top.get(), top.get(), IRectangle(0, 0, 100, 50)});
+        ASSERT_NE(made, nullptr) << c.className;
+        EXPECT_TRUE(c.isKind(made)) << c.className;
+        EXPECT_TRUE(made->isAutoDeleteObject());
+        EXPECT_EQ(made->id(), item.id);
+    }
+    INotebook wrapper(256, top.get());
+    auto* page = new ICanvas(64, &wrapper, &wrapper);
+    page->setAutoDeleteObject();
+    wrapper.addLastPage(INotebook::PageSettings("Settings", "Settings"), page);
+    EXPECT_EQ(dynamic_cast<INotebook*>(IWindow::windowWithHandle(wrapper.handle()))->totalPages(), 1u);
 }
 
 }  // namespace
