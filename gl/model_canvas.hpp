@@ -1,0 +1,45 @@
+// The canvas that hosts one model: sized and centred in its parent by the model's "Scale",
+// moved to random places (or bouncing) by its "Reposition", and forwarding the canvas's scene
+// operations to the model.
+#pragma once
+#include <memory>
+
+#include "gl/gl_canvas.hpp"
+#include "gl/model.hpp"
+
+class ModelCanvas : public GLCanvas {
+public:
+    // Takes ownership of the model.
+    ModelCanvas(IWindow* parent, GLModel* model, bool direct);
+    // Stops the render thread, then deletes the model with the context current on this thread.
+    ~ModelCanvas() override;
+
+    void resetViewport(long width, long height) override { model_->reshape(width, height); }
+    void setupModel() override { model_->initialize(); }
+    void clearFrame() override { model_->clear(); }
+    void advance(float seconds) override { model_->update(seconds); }
+    void drawFrame() override { model_->draw(); }
+    bool isDoubleBuffered() override { return model_->doubleBuffered(); }
+    int framesPerSecond() override { return model_->framesPerSecond(); }
+
+    // The canvas for a parent of that size: the parent divided by the scale (below 1 counts as 1),
+    // centred; parents narrower than 500 pixels are filled.
+    static IRectangle placement(const ISize& parentSize, double scale);
+    static IRectangle placement(const IWindow& parent, double scale) { return placement(parent.size(), scale); }
+
+    // The reposition timer's step: a bounce step, or a random place within the parent.
+    void reposition();
+    bool isRepositioning() const { return repositionTimer_.isStarted(); }
+    unsigned long repositionInterval() const { return repositionTimer_.interval(); }
+    GLModel& model() const { return *model_; }
+
+private:
+    void moveToRandomPlace();
+
+    std::unique_ptr<GLModel> model_;
+    ISize parentSize_;
+    ISize ownSize_;
+    IPoint canvasPosition_;
+    IPoint bounceStep_{5, 5};
+    ITimer repositionTimer_;
+};

@@ -1,0 +1,292 @@
+// The canvas's render thread on a screen of the test's own: frame periods, elapsed time, stop,
+// size changes and the three ways a frame reaches the screen.
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <GL/gl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "gl/gl_canvas.hpp"
+#include "gl/gl_window.hpp"
+#include "tests/support/window_test_util.hpp"
+#include "tests/support/xvfb_server.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The process's child of that name; 0 when there is none.
+pid_t childNamed(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state;
+        pid_t parent = 0;
+        if (stat >> pid >> comm >> state >> parent && parent == getpid() && comm == "(" + name + ")")
+            return std::stoi(pid);
+    }
+    return 0;
+}
+
+// A screen of the test's own for the whole process, so that no other test's window covers the
+// canvases. The server must outlive the process (the GL windows go at exit, and GL and the
+// window system's reader need the connection to the end), so a watcher stops it afterwards.
+bool usePrivateScreen(const char* screen = "1024x768x24")
+{
+    static const bool started = [screen] {
+        auto* server = new XvfbServer(screen);  // kept: the watcher stops it
+        if (server->displayName().empty()) return false;
+        setenv("DISPLAY", server->displayName().c_str(), 1);
+        const pid_t serverPid = childNamed("Xvfb");
+        int pipeEnds[2];
+        if (!serverPid || pipe2(pipeEnds, O_CLOEXEC) != 0) return true;
+        if (fork() == 0) {
+            close(pipeEnds[1]);
+            char byte;
+            while (read(pipeEnds[0], &byte, 1) > 0) {}  // end of file: the test process has gone
+            kill(serverPid, SIGTERM);
+            _exit(0);
+        }
+        close(pipeEnds[0]);
+        return true;
+    }();
+    return started;
+}
+
+struct Colour {
+    float red, green, blue;
+};
+
+// The colour of the screen at a point, in 8 bits a component; system coordinates.
+std::array<int, 3> screenPixel(IPoint point)
+{
+    Display* display = platformDisplay();
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    XImage* image = XGetImage(display, DefaultRootWindow(display), int(point.x()), screenHeight - 1 - int(point.y()),
+                              1, 1, AllPlanes, ZPixmap);
+    if (!image) return {-1, -1, -1};
+    const unsigned long value = XGetPixel(image, 0, 0);
+    auto component = [&](unsigned long mask) {
+        const int shift = __builtin_ctzl(mask);
+        return int(((value & mask) >> shift) * 255 / (mask >> shift));
+    };
+    std::array<int, 3> rgb{component(image->red_mask), component(image->green_mask), component(image->blue_mask)};
+    XDestroyImage(image);
+    return rgb;
+}
+
+bool near(const std::array<int, 3>& pixel, const Colour& colour)
+{
+    const float wanted[3] = {colour.red, colour.green, colour.blue};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(pixel[i] - int(wanted[i] * 255)) > 12) return false;
+    return true;
+}
+
+// A scene that clears to one colour and records what the render thread asks of it.
+class ProbeCanvas : public GLCanvas {
+public:
+    struct Options {
+        bool direct = true;
+        int framesPerSecond = 0;
+        bool doubleBuffered = true;
+        Colour colour{0.0f, 1.0f, 0.0f};
+    };
+    ProbeCanvas(IWindow* parent, const IRectangle& rectangle, Options options)
+        : GLCanvas(1, parent, rectangle, options.direct), options_(options)
+    {
+    }
+    ~ProbeCanvas() override { stop(); }
+
+    void resetViewport(long width, long height) override
+    {
+        GLCanvas::resetViewport(width, height);
+        std::lock_guard lock(mutex_);
+        viewports_.push_back(ISize(width, height));
+    }
+    void setupModel() override
+    {
+        if (!options_.doubleBuffered) glDrawBuffer(GL_FRONT);
+        if (onSetup) onSetup();
+    }
+    void clearFrame() override
+    {
+        glClearColor(options_.colour.red, options_.colour.green, options_.colour.blue, 1.0f);
+        GLCanvas::clearFrame();
+    }
+    void advance(float seconds) override
+    {
+        std::lock_guard lock(mutex_);
+        steps_.push_back(seconds);
+    }
+    void drawFrame() override
+    {
+        if (onDraw) onDraw();
+        ++frames;
+    }
+    bool isDoubleBuffered() override { return options_.doubleBuffered; }
+    int framesPerSecond() override { return options_.framesPerSecond; }
+
+    std::vector<ISize> viewports() const
+    {
+        std::lock_guard lock(mutex_);
+        return viewports_;
+    }
+    std::vector<float> steps() const
+    {
+        std::lock_guard lock(mutex_);
+        return steps_;
+    }
+
+    std::atomic<int> frames{0};
+    std::function<void()> onSetup;  // render thread
+    std::function<void()> onDraw;   // render thread
+
+private:
+    Options options_;
+    mutable std::mutex mutex_;
+    std::vector<ISize> viewports_;
+    std::vector<float> steps_;
+};
+
+class GLCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
+
+    static std::unique_ptr<ProbeCanvas> runningCanvas(ProbeCanvas::Options options = {},
+                                                      IRectangle rectangle = IRectangle(100, 100, 340, 256))
+    {
+        auto canvas = std::make_unique<ProbeCanvas>(IWindow::desktopWindow(), rectangle, options);
+        EXPECT_TRUE(wintest::runUntil([&] { return canvas->frames > 1; }));
+        return canvas;
+    }
+};
+
+TEST_F(GLCanvasTest, FrameRateGivesTheFramePeriod)
+{
+    const struct {
+        int framesPerSecond;
+        int msPerFrame;
+    } cases[] = {{15, 66}, {4, 250}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framesPerSecond);
+        auto canvas = runningCanvas({.framesPerSecond = c.framesPerSecond});
+        EXPECT_EQ(canvas->msPerFrame(), c.msPerFrame);
+    }
+    EXPECT_EQ(GLCanvas::framePeriod(-3), 0);
+}
+
+std::atomic<std::uint64_t> fakeNow{1000000};
+
+TEST_F(GLCanvasTest, ElapsedTimeComesFromTheFullTickDifferenceCappedAtTenSeconds)
+{
+    GLCanvas::setTimerReading([] { return fakeNow.load(); });
+    const struct {
+        const char* name;
+        std::uint64_t ticksInSetup;
+        float firstStep;
+    } cases[] = {
+        {"2.5 s", 2500000, 2.5f},
+        {"12 s", 12000000, 10.0f},
+        {"beyond 32 bits", (std::uint64_t(1) << 32) + 1000, 10.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeCanvas canvas(IWindow::desktopWindow(), IRectangle(0, 0, 64, 64), {});
+        canvas.onSetup = [&] { fakeNow += c.ticksInSetup; };  // a long set-up before the first frame
+        ASSERT_TRUE(wintest::runUntil([&] { return canvas.frames > 2; }));
+        canvas.stop();
+        const std::vector<float> steps = canvas.steps();
+        EXPECT_FLOAT_EQ(steps.at(0), c.firstStep);
+        EXPECT_FLOAT_EQ(steps.at(1), 0.0f);  // the clock stood still since
+    }
+    GLCanvas::setTimerReading(nullptr);
+    EXPECT_FLOAT_EQ(GLCanvas::elapsedSeconds(5, 3, 1e-6), 10.0f);  // a reading behind: as far as it goes
+}
+
+TEST_F(GLCanvasTest, StopWhileDrawingReturnsOnceTheThreadHasEnded)
+{
+    auto canvas = runningCanvas();
+    std::atomic<bool> inDraw{false}, drawDone{false};
+    canvas->onDraw = [&] {
+        inDraw = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        drawDone = true;
+    };
+    ASSERT_TRUE(wintest::runUntil([&] { return inDraw.load(); }));
+    canvas->stop();
+    EXPECT_TRUE(drawDone);
+    EXPECT_FALSE(canvas->isRendering());
+    const int frames = canvas->frames;
+    canvas->stop();  // again: nothing to wait for
+    EXPECT_EQ(canvas->frames, frames);
+}
+
+TEST_F(GLCanvasTest, SizeChangesReachTheViewportOnTheRenderThread)
+{
+    auto canvas = runningCanvas({}, IRectangle(0, 0, 240, 156));
+    // The drawing window starts 2 pixels smaller; its full size comes before the first frame.
+    EXPECT_EQ(canvas->viewports().at(0), ISize(240, 156));
+    EXPECT_EQ(canvas->glWindow()->size(), ISize(240, 156));
+
+    canvas->sizeTo(ISize(200, 100));
+    EXPECT_TRUE(wintest::runUntil([&] { return canvas->viewports().back() == ISize(200, 100); }));
+    EXPECT_EQ(canvas->glWindow()->size(), ISize(200, 100));
+}
+
+TEST_F(GLCanvasTest, CanvasBelowTheMarginGetsADrawingWindowOfOnePixel)
+{
+    ProbeCanvas canvas(IWindow::desktopWindow(), IRectangle(0, 0, 1, 1), {});
+    EXPECT_EQ(canvas.glWindow()->size(), ISize(1, 1));
+}
+
+struct PresentCase {
+    const char* name;
+    const char* screen;
+    ProbeCanvas::Options options;
+    GLCanvas::Present present;
+};
+
+void PrintTo(const PresentCase& c, std::ostream* os) { *os << c.name; }
+
+class PresentTest : public ::testing::TestWithParam<PresentCase> {};
+
+// Indirect canvases on a 65536-colour display read the frame back and blit it, even for a
+// double-buffered scene; the others swap or flush. Each way, the colour appears on the screen.
+TEST_P(PresentTest, FrameAppearsOnTheScreen)
+{
+    const PresentCase& c = GetParam();
+    ASSERT_TRUE(usePrivateScreen(c.screen));
+    const IRectangle rectangle(40, 30, 200, 130);
+    ProbeCanvas canvas(IWindow::desktopWindow(), rectangle, c.options);
+    ASSERT_TRUE(wintest::runUntil([&] { return canvas.frames > 1; }));
+    EXPECT_EQ(canvas.presentStep(), c.present);
+    EXPECT_TRUE(wintest::runUntil([&] { return near(screenPixel(rectangle.center()), c.options.colour); }))
+        << screenPixel(rectangle.center())[0] << " " << screenPixel(rectangle.center())[1];
+}
+
+const Colour orange{1.0f, 0.5f, 0.0f};
+
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, PresentTest,
+    ::testing::Values(
+        PresentCase{"indirect_16_bit", "640x480x16", {.direct = false, .colour = orange}, GLCanvas::Present::readBack},
+        PresentCase{"indirect_single_buffered_16_bit", "640x480x16",
+                    {.direct = false, .doubleBuffered = false, .colour = orange}, GLCanvas::Present::readBack},
+        PresentCase{"direct_16_bit", "640x480x16", {.direct = true, .colour = orange}, GLCanvas::Present::swap},
+        PresentCase{"indirect_24_bit", "640x480x24", {.direct = false, .colour = orange}, GLCanvas::Present::swap},
+        PresentCase{"single_buffered_24_bit", "640x480x24", {.direct = true, .doubleBuffered = false, .colour = orange},
+                    GLCanvas::Present::flush}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
