@@ -3,6 +3,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/controls/ipushbutton.hpp"
+#include "platform/controls/istatictext.hpp"
+#include "platform/graphics/ifont.hpp"
+
 namespace {
 
 struct Factories {
@@ -47,4 +51,29 @@ IWindow* createDialogControl(const DialogControl& control)
     return window;
 }
 
-DialogUnits dialogUnits() { return DialogUnits{6, 15}; }
+DialogUnits dialogUnits()
+{
+    IFont font;  // "WarpSans" 9, the dialogs' font
+    return DialogUnits{font.avgCharWidth(), font.maxCharHeight()};
+}
+
+namespace {
+
+// The simple controls of templates: push buttons (BS_DEFAULT makes the default one) and texts.
+const bool simpleControls = [] {
+    registerControlFactory("WC_BUTTON", [](const DialogControl& c) -> IWindow* {
+        auto* button = new IPushButton(c.item.id, c.parent, c.owner, c.rect, c.item.style & ~BS_DEFAULT);
+        button->enableDefault(c.item.style & BS_DEFAULT).setText(c.item.text);
+        button->setAutoDeleteObject();
+        return button;
+    });
+    registerControlFactory("WC_STATIC", [](const DialogControl& c) -> IWindow* {
+        auto* text = new IStaticText(c.item.id, c.parent, c.owner, c.rect, c.item.style);
+        text->setText(c.item.text);
+        text->setAutoDeleteObject();
+        return text;
+    });
+    return true;
+}();
+
+}  // namespace

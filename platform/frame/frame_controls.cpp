@@ -1,6 +1,11 @@
 #include "platform/frame/frame_controls.hpp"
 
+#include <X11/Xlib.h>
+
+#include <functional>
+
 #include "platform/controls/icontrol.hpp"
+#include "platform/controls/ipushbutton.hpp"
 #include "platform/frame/iframewindow.hpp"
 
 ISize minimumSizeOf(const IWindow& window)
@@ -39,4 +44,33 @@ void moveFocus(HWND frame, bool forward)
                         forward ? IControl::nextTabStop : IControl::previousTabStop);
 }
 
-bool pressDefaultButton(HWND frame) { return false; }
+namespace {
+
+// Calls fn for every window inside hwnd, depth first in stacking order, until it answers true.
+bool forEachInside(::Window window, const std::function<bool(HWND)>& fn)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(platformDisplay(), window, &root, &parent, &children, &count))
+        return false;
+    std::vector<::Window> inside(children, children + count);
+    if (children)
+        XFree(children);
+    for (::Window child : inside)
+        if (fn(HWND(child)) || forEachInside(child, fn))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool pressDefaultButton(HWND frame)
+{
+    return forEachInside(::Window(platformXWindow(frame)), [](HWND hwnd) {
+        auto* button = dynamic_cast<IPushButton*>(IWindow::windowWithHandle(hwnd));
+        if (!button || !button->isDefault() || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    });
+}
