@@ -5,7 +5,7 @@
 
 #include "platform/base/istring.hpp"
 
-class Nimbra;
+class IFrameWindow;
 
 struct AppState {
     // Test start: idle, the test command is inside SaverStarting, a Lockup call came meanwhile.
@@ -16,7 +16,7 @@ struct AppState {
     bool lockupFlag = false;    // a registered module is selected: lock-up is armed
     bool saverStarted = false;  // this process holds the saver token
     std::int32_t lockupRequest = idle;
-    Nimbra* mainWindow = nullptr;  // owner of the module settings dialogs
+    IFrameWindow* mainWindow = nullptr;  // the configuration window: owner of the settings dialogs
 };
 
 AppState& appState();

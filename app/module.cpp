@@ -1,5 +1,8 @@
 #include "app/module.hpp"
 
+#include <memory>
+
+#include "app/settings_dialog.hpp"
 #include "platform/window/iwindow.hpp"
 
 IWindow* ScreenSaverWindowModule::liveWindow() const
@@ -30,5 +33,8 @@ void ScreenSaverWindowModule::destroy()
 
 void ScreenSaverWindowModule::settings()
 {
-    // The settings notebook comes with the dialog windows; until then there is nothing to show.
+    // The dialog's windows are gone when the modal loop returns; the object is released here.
+    auto dialog = std::make_unique<ModuleSettingsDialog>(IString(name()) + " Settings");
+    addSettingsPages(dialog.get());
+    dialog->showModally();
 }

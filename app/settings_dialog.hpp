@@ -1,0 +1,97 @@
+// A module's settings, edited in a modal notebook dialog. There is no OK or Cancel: whatever the
+// controls show when the dialog closes is stored, because each settings page saves its list when
+// it is destroyed with the dialog. "Undo" re-reads the stored values, "Default" puts the defaults.
+#pragma once
+#include <list>
+#include <memory>
+
+#include "app/settings.hpp"
+#include "platform/controls/imulticellcanvas.hpp"
+#include "platform/controls/imultilineedit.hpp"
+#include "platform/controls/inotebook.hpp"
+#include "platform/frame/iframewindow.hpp"
+#include "platform/window/ihandler.hpp"
+
+class ICheckBox;
+class INumericSpinButton;
+
+class ModuleSettingsDialog : public IFrameWindow {
+public:
+    static constexpr unsigned long templateId = 60;
+    static constexpr unsigned long notebookId = 256;
+
+    // The dialog of template 60, owned by the configuration window, titled `title`.
+    explicit ModuleSettingsDialog(const IString& title);
+    // Sizes the notebook to at least a third of the desktop, centres the dialog and runs it.
+    unsigned long showModally() override;
+
+    INotebook* notebook;
+};
+
+// Ties one control to one setting.
+class SettingLink {
+public:
+    explicit SettingLink(Setting* setting) : setting_(setting) {}
+    virtual ~SettingLink() = default;
+    virtual void refresh() {}  // control := setting
+    virtual void commit() {}   // setting := control
+
+protected:
+    Setting* setting_;
+};
+
+class CheckBoxLink : public SettingLink {
+public:
+    CheckBoxLink(ICheckBox* box, Setting* setting) : SettingLink(setting), box_(box) {}
+    void refresh() override;
+    void commit() override;
+
+private:
+    ICheckBox* box_;
+};
+
+class SpinButtonLink : public SettingLink {
+public:
+    SpinButtonLink(INumericSpinButton* spin, Setting* setting) : SettingLink(setting), spin_(spin) {}
+    void refresh() override;
+    void commit() override;
+
+private:
+    INumericSpinButton* spin_;
+};
+
+// One settings list as rows of spin buttons and check boxes, with "Undo" and "Default".
+class SettingsPage : public IMultiCellCanvas, public ICommandHandler {
+public:
+    static constexpr ULONG pageId = 64;
+    static constexpr ULONG firstControlId = 36;
+    static constexpr ULONG undoId = 99;
+    static constexpr ULONG defaultId = 100;
+
+    // Takes ownership of the list.
+    SettingsPage(INotebook* notebook, GLSettings* settings);
+    // Commits every control, saves the list and deletes it. A list that cannot be saved is
+    // reported in a message box; the dialog still closes.
+    ~SettingsPage() override;
+
+    virtual void buildControls();
+    virtual void undo();
+    virtual void setDefaults();
+
+protected:
+    bool command(ICommandEvent& event) override;
+
+private:
+    std::unique_ptr<GLSettings> settings_;
+    std::list<std::unique_ptr<SettingLink>> links_;
+};
+
+// The help texts of a settings list, then the texts of the dialog's own switches and buttons.
+class GLHelpPage : public IMultiLineEdit {
+public:
+    static constexpr ULONG pageId = 65;
+    GLHelpPage(INotebook* notebook, GLSettings* settings);
+
+private:
+    GLSettings* settings_;  // the "Settings" page owns it
+};
