@@ -2,6 +2,7 @@
 
 #include "app/registry.hpp"
 #include "app/settings.hpp"
+#include "app/settings_dialog.hpp"
 #include "gl/model_canvas.hpp"
 
 namespace {
@@ -31,22 +32,15 @@ IWindow* GLModelModule::newWindow(IWindow* parent)
 void GLModelModule::addSettingsPages(ModuleSettingsDialog* dialog)
 {
     ScreenSaverWindowModule::addSettingsPages(dialog);
-#ifdef NIMGL_MODEL_SETTINGS_PAGES
-    // The model's own page owns its settings; the help page only reads them while it is built.
+    INotebook* notebook = dialog->notebook;
+    constexpr unsigned attributes = INotebook::PageSettings::majorTab | INotebook::PageSettings::statusTextOn |
+                                    INotebook::PageSettings::autoPageSize;
+    // The first page owns the model's settings; the help page only reads them while it is built.
     GLSettings* settings = manager_->createSettings();
-    INotebook& notebook = dialog->notebook();
-    const INotebook::PageSettings pageStyle(INotebook::PageSettings::majorTab | INotebook::PageSettings::statusTextOn |
-                                            INotebook::PageSettings::autoPageSize);
-    auto addPage = [&](const char* tab, const IString& status, IWindow* page) {
-        INotebook::PageSettings info(pageStyle);
-        info.setTabText(tab);
-        info.setStatusText(status);
-        notebook.addLastPage(info, page);
-    };
-    addPage("Settings", IString(manager_->title()) + " Settings", new SettingsPage(&notebook, settings));
-    addPage("DIVE", "DIVE Settings", new SettingsPage(&notebook, new DiveSettings));
-    addPage("Help", "Help Page", new GLHelpPage(&notebook, settings));
-#endif
+    notebook->addLastPage({"Settings", IString(manager_->title()) + " Settings", attributes},
+                          new SettingsPage(notebook, settings));
+    notebook->addLastPage({"DIVE", "DIVE Settings", attributes}, new SettingsPage(notebook, new DiveSettings));
+    notebook->addLastPage({"Help", "Help Page", attributes}, new GLHelpPage(notebook, settings));
 }
 
 extern "C" void addModel(GLModelMgr* manager)

@@ -1,0 +1,296 @@
+// A model in its canvas: placement by "Scale", repositioning, the order in which the model is
+// called, its frames on the screen, and many canvases made and destroyed in turn.
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <GL/gl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "gl/gl_window.hpp"
+#include "gl/model_canvas.hpp"
+#include "platform/base/random.hpp"
+#include "tests/support/window_test_util.hpp"
+#include "tests/support/xvfb_server.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The process's child of that name; 0 when there is none.
+pid_t childNamed(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state;
+        pid_t parent = 0;
+        if (stat >> pid >> comm >> state >> parent && parent == getpid() && comm == "(" + name + ")")
+            return std::stoi(pid);
+    }
+    return 0;
+}
+
+// A screen of the test's own for the whole process, so that no other test's window covers the
+// canvases. The server must outlive the process (the GL windows go at exit, and GL and the
+// window system's reader need the connection to the end), so a watcher stops it afterwards.
+bool usePrivateScreen(const char* screen = "1024x768x24")
+{
+    static const bool started = [screen] {
+        auto* server = new XvfbServer(screen);  // kept: the watcher stops it
+        if (server->displayName().empty()) return false;
+        setenv("DISPLAY", server->displayName().c_str(), 1);
+        const pid_t serverPid = childNamed("Xvfb");
+        int pipeEnds[2];
+        if (!serverPid || pipe2(pipeEnds, O_CLOEXEC) != 0) return true;
+        if (fork() == 0) {
+            close(pipeEnds[1]);
+            char byte;
+            while (read(pipeEnds[0], &byte, 1) > 0) {}  // end of file: the test process has gone
+            kill(serverPid, SIGTERM);
+            _exit(0);
+        }
+        close(pipeEnds[0]);
+        return true;
+    }();
+    return started;
+}
+
+struct ProbeOptions {
+    double scale = 1.0;
+    int repositionDelay = 0;
+    bool bounce = false;
+};
+
+// Draws red and blue frames in turn, ten a second, and records what it is asked, on which thread.
+class ProbeModel : public GLModel {
+public:
+    struct Call {
+        std::string what;
+        std::thread::id thread;
+    };
+
+    explicit ProbeModel(ProbeOptions options, std::atomic<int>* deleted = nullptr)
+        : GLModel(nullptr), options_(options), deleted_(deleted)
+    {
+    }
+    ~ProbeModel() override
+    {
+        if (deleted_) ++*deleted_;
+    }
+
+    double scale() override { return options_.scale; }
+    int repositionDelay() override { return options_.repositionDelay; }
+    bool bounce() override { return options_.bounce; }
+    int framesPerSecond() override { return 10; }
+    void reshape(long width, long height) override
+    {
+        GLModel::reshape(width, height);
+        record("reshape " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void initialize() override { record("initialize"); }
+    void update(float) override { record("update"); }
+    void draw() override
+    {
+        const bool red = frames++ % 2 == 0;
+        glClearColor(red ? 1.0f : 0.0f, 0.0f, red ? 0.0f : 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    std::vector<Call> calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    std::atomic<int> frames{0};
+
+private:
+    void record(const std::string& what)
+    {
+        std::lock_guard lock(mutex_);
+        if (calls_.size() < 20) calls_.push_back({what, std::this_thread::get_id()});
+    }
+
+    ProbeOptions options_;
+    std::atomic<int>* deleted_;
+    mutable std::mutex mutex_;
+    std::vector<Call> calls_;
+};
+
+// Red, green and blue of a window's pixel, in 8 bits a component; top-left origin.
+std::array<int, 3> windowPixel(HWND window, int x, int y)
+{
+    XImage* image = XGetImage(platformDisplay(), platformXWindow(window), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {-1, -1, -1};
+    const unsigned long value = XGetPixel(image, 0, 0);
+    auto component = [&](unsigned long mask) {
+        const int shift = __builtin_ctzl(mask);
+        return int(((value & mask) >> shift) * 255 / (mask >> shift));
+    };
+    std::array<int, 3> rgb{component(image->red_mask), component(image->green_mask), component(image->blue_mask)};
+    XDestroyImage(image);
+    return rgb;
+}
+
+class ModelCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
+    void TearDown() override
+    {
+        for (HWND window : windows_) WinDestroyWindow(window);
+    }
+
+    // A top-level window of that size, as a preview pane or a host's window would be.
+    IWindow* parentOfSize(long width, long height)
+    {
+        HWND handle = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 20, 20, width, height, 0, HWND_TOP,
+                                      1, nullptr, nullptr);
+        windows_.push_back(handle);
+        return new IWindow(handle);  // a wrapper; its window goes in TearDown
+    }
+
+    IWindow* desktop() const { return IWindow::desktopWindow(); }
+
+private:
+    std::vector<HWND> windows_;
+};
+
+TEST_F(ModelCanvasTest, PreviewPaneIsFilledAndTheModelIsCalledInOrderWithFramesThatChange)
+{
+    IWindow* preview = parentOfSize(240, 156);
+    auto* model = new ProbeModel({.scale = 2.0});
+    ModelCanvas canvas(preview, model, false);
+    EXPECT_EQ(canvas.rect(), IRectangle(0, 0, 240, 156));
+
+    bool sawRed = false, sawBlue = false;
+    ASSERT_TRUE(wintest::runUntil([&] {
+        const auto pixel = windowPixel(canvas.glWindow()->handle(), 120, 78);
+        sawRed |= pixel == std::array<int, 3>{255, 0, 0};
+        sawBlue |= pixel == std::array<int, 3>{0, 0, 255};
+        return sawRed && sawBlue;
+    }));
+
+    const std::vector<ProbeModel::Call> calls = model->calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].what, "reshape 240x156");
+    EXPECT_EQ(calls[1].what, "initialize");
+    EXPECT_EQ(calls[2].what, "update");
+    for (const ProbeModel::Call& call : calls) {
+        EXPECT_EQ(call.thread, calls[1].thread) << call.what;  // all on the render thread
+        EXPECT_NE(call.thread, std::this_thread::get_id()) << call.what;
+    }
+}
+
+TEST(ModelCanvasPlacement, ScaleDividesLargeParentsAndCentresTheCanvas)
+{
+    const struct {
+        ISize parent;
+        double scale;
+        IRectangle expected;
+    } cases[] = {
+        {{1024, 768}, 2.0, {256, 192, 768, 576}},
+        {{1024, 768}, 3.0, {341, 256, 682, 512}},
+        {{1024, 768}, 1.0, {0, 0, 1024, 768}},
+        {{1024, 768}, 0.0, {0, 0, 1024, 768}},  // below 1 counts as 1
+        {{500, 300}, 2.0, {125, 75, 375, 225}},
+        {{499, 300}, 2.0, {0, 0, 499, 300}},    // narrow parents are filled
+        {{240, 156}, 8.0, {0, 0, 240, 156}},
+        {{1024, 0}, 2.0, {256, 0, 768, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parent.width() << "x" << c.parent.height() << " scale " << c.scale);
+        const IRectangle placed = ModelCanvas::placement(c.parent, c.scale);
+        EXPECT_EQ(placed, c.expected) << placed.minX() << "," << placed.minY() << " " << placed.width() << "x"
+                                      << placed.height();
+    }
+}
+
+TEST_F(ModelCanvasTest, ScaledCanvasIsCentredOnTheDesktop)
+{
+    ModelCanvas half(desktop(), new ProbeModel({.scale = 2.0}), true);
+    EXPECT_EQ(half.rect(), IRectangle(256, 192, 768, 576));
+    EXPECT_FALSE(half.isRepositioning());  // no delay, no bounce: it stays centred
+}
+
+TEST_F(ModelCanvasTest, RepositionMovesAScaledCanvasWithinItsParent)
+{
+    sysSrand(7);
+    ModelCanvas canvas(desktop(), new ProbeModel({.scale = 2.0, .repositionDelay = 30}), true);
+    EXPECT_TRUE(canvas.isRepositioning());
+    EXPECT_EQ(canvas.repositionInterval(), 30000u);
+    EXPECT_EQ(canvas.size(), ISize(512, 384));
+
+    std::vector<IPoint> places{canvas.position()};
+    for (int i = 0; i < 10; ++i) {
+        canvas.reposition();
+        places.push_back(canvas.position());
+    }
+    for (const IPoint& place : places) {
+        EXPECT_GE(place.x(), 0);
+        EXPECT_LT(place.x(), 512);
+        EXPECT_GE(place.y(), 0);
+        EXPECT_LT(place.y(), 384);
+    }
+    EXPECT_GT(std::count_if(places.begin() + 1, places.end(), [&](IPoint p) { return p != places[0]; }), 5);
+    EXPECT_EQ(canvas.size(), ISize(512, 384));
+}
+
+TEST_F(ModelCanvasTest, RepositionLeavesACanvasThatFillsItsParent)
+{
+    ModelCanvas canvas(desktop(), new ProbeModel({.scale = 1.0, .repositionDelay = 30}), true);
+    EXPECT_TRUE(canvas.isRepositioning());
+    canvas.reposition();
+    EXPECT_EQ(canvas.rect(), IRectangle(0, 0, 1024, 768));
+}
+
+TEST_F(ModelCanvasTest, BouncingCanvasStepsFivePixelsAndTurnsAtTheEdges)
+{
+    ModelCanvas canvas(desktop(), new ProbeModel({.scale = 2.0, .bounce = true}), true);
+    EXPECT_EQ(canvas.repositionInterval(), 100u);
+    IPoint previous = canvas.position();
+    bool turnedX = false, turnedY = false;
+    long stepX = 5, stepY = 5;
+    for (int i = 0; i < 250; ++i) {
+        canvas.reposition();
+        const IPoint now = canvas.position();
+        const IPoint step = now - previous;
+        ASSERT_EQ(std::abs(step.x()), 5);
+        ASSERT_EQ(std::abs(step.y()), 5);
+        turnedX |= step.x() != stepX;
+        turnedY |= step.y() != stepY;
+        stepX = step.x();
+        stepY = step.y();
+        ASSERT_TRUE(now.x() >= -5 && now.x() <= 517 && now.y() >= -5 && now.y() <= 389) << now.x() << "," << now.y();
+        previous = now;
+    }
+    EXPECT_TRUE(turnedX);
+    EXPECT_TRUE(turnedY);
+}
+
+// Canvases made and destroyed in turn, some before their first frame: every model is deleted,
+// every render thread ends (and under the sanitizers nothing leaks or is touched after its end).
+TEST_F(ModelCanvasTest, ManyCanvasesInTurnLeaveNothingBehind)
+{
+    IWindow* preview = parentOfSize(240, 156);
+    std::atomic<int> deleted{0};
+    constexpr int rounds = 50;
+    for (int i = 0; i < rounds; ++i) {
+        auto* model = new ProbeModel({}, &deleted);
+        auto canvas = std::make_unique<ModelCanvas>(preview, model, i % 3 != 0);
+        if (i % 2 == 0) ASSERT_TRUE(wintest::runUntil([&] { return model->frames > 1; })) << i;
+        canvas.reset();
+        ASSERT_EQ(deleted, i + 1);
+    }
+    EXPECT_EQ(DirectGLWindow::instance().canvas(), nullptr);
+    EXPECT_EQ(IndirectGLWindow::instance().canvas(), nullptr);
+}
+
+}  // namespace
