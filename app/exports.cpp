@@ -1,5 +1,6 @@
 // The screen saver's numbered entry points, and the one named call that the host uses.
 #include "app/app_state.hpp"
+#include "app/nimbra.hpp"
 #include "app/registry.hpp"
 #include "app/screen_saver.hpp"
 #include "gl/model_module.hpp"
@@ -17,4 +18,5 @@ extern "C" __attribute__((visibility("default"))) void nimglStoreModule(const ch
 }
 
 PLATFORM_EXPORTS({1, "addModule", asPfn(&addModule)}, {2, "addModel", asPfn(&addModel)},
+                 {1000, nullptr, asPfn(&RunApplication)}, {1002, nullptr, asPfn(&RunDialog)},
                  {1006, nullptr, asPfn(&Lockup)});

@@ -1,32 +1,64 @@
 // nimgl: the host program. It loads libnimgl.so from its own directory and calls the library's
 // numbered entry points, after making the settings folder its working directory.
+//
+//   config    the configuration window as an application (entry point 1000)
+//   dialog    the configuration window as a modal dialog (entry point 1002)
+//   lockup    the chosen module full screen in a window of the host's own, until the first key
+//             or click that the saver passes back (entry point 1006); with --window-id XID or
+//             $XSCREENSAVER_WINDOW inside that window of another program, until SIGTERM or until
+//             the window goes
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/base/iexception.hpp"
 #include "platform/module/module.hpp"
+#include "platform/window/pmwin.hpp"
 
 namespace {
 
 const char usage[] =
     "usage: nimgl [config | dialog | lockup [--window-id XID]] [--module NAME] [--profile FILE]\n";
 
-int usageError(const char* why)
+constexpr ULONG ordRunApplication = 1000;
+constexpr ULONG ordRunDialog = 1002;
+constexpr ULONG ordLockup = 1006;
+
+struct Options {
+    std::string command = "config";
+    std::optional<std::string> module;
+    std::optional<HWND> windowId;
+};
+
+int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "nimgl: %s\n%s", why, usage);
+    std::fprintf(stderr, "nimgl: %s\n%s", why.c_str(), usage);
     return 2;
+}
+
+std::optional<HWND> parseWindowId(const char* text)
+{
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long value = std::strtoul(text, &end, 0);  // "0x3a00007" as the daemons write it
+    if (errno != 0 || *end != '\0' || value == 0) return std::nullopt;
+    return HWND(value);
 }
 
 // ${XDG_CONFIG_HOME:-~/.config}/nimgl, created (private) with its parents when missing.
 bool enterSettingsFolder()
 {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         base = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         base = std::string(home) + "/.config";
@@ -43,11 +75,79 @@ bool enterSettingsFolder()
     return chdir(folder.c_str()) == 0;
 }
 
+// SIGTERM, SIGINT and SIGHUP end the message loop: a thread waits for them and posts WM_QUIT
+// to the main thread's queue (a signal handler may not touch the window system).
+void quitOnSignals(HMQ queue)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, s);
+    std::thread([signals, queue] {
+        int received = 0;
+        sigwait(&signals, &received);
+        WinPostQueueMsg(queue, WM_QUIT, nullptr, nullptr);
+    }).detach();
+}
+
+void blockQuitSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+// The host's own lock-up window: it ends the lock-up on the first key press or click that the
+// saver passes back, and ignores mouse moves.
+MRESULT hostWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    bool keyPress = msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP);
+    bool click = msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN;
+    if (keyPress || click) {
+        WinDestroyWindow(hwnd);
+        return MRFROMLONG(TRUE);
+    }
+    if (msg == WM_DESTROY) WinPostMsg(0, WM_QUIT, nullptr, nullptr);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+HWND createHostWindow(HAB hab)
+{
+    if (!WinRegisterClass(hab, "NimglLockup", hostWindowProc, 0, 0)) return 0;
+    LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    return WinCreateWindow(HWND_DESKTOP, "NimglLockup", "Nimbra GL", WS_VISIBLE, 0, 0, cx, cy, 0, HWND_TOP, 1,
+                           nullptr, nullptr);
+}
+
+int runLockup(IDynamicLinkLibrary& saver, const Options& options, HAB hab)
+{
+
+    std::optional<HWND> foreign = options.windowId;
+    if (!foreign) foreign = parseWindowId(std::getenv("XSCREENSAVER_WINDOW"));
+    HWND window = foreign ? *foreign : createHostWindow(hab);
+    if (!window || !WinIsWindow(hab, window)) {
+        std::fprintf(stderr, "nimgl: no window to run the saver in\n");
+        return 1;
+    }
+    if (foreign) {
+        // The other program's window may go at any time; then the lock-up is over.
+        platformStartTimer(250, [window, hab] {
+            if (!WinIsWindow(hab, window)) WinPostMsg(0, WM_QUIT, nullptr, nullptr);
+        });
+    }
+    reinterpret_cast<void (*)(HWND)>(saver.procAddress(ordLockup))(window);
+    QMSG message;
+    while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string command;
+    Options options;
+    bool commandGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -55,30 +155,53 @@ int main(int argc, char** argv)
             return 0;
         }
         if (arg == "--profile" || arg == "--module" || arg == "--window-id") {
-            if (i + 1 >= argc) return usageError(("option " + arg + " needs a value").c_str());
-            if (arg == "--profile") setenv("USER_INI", argv[i + 1], 1);
-            ++i;
+            if (i + 1 >= argc) return usageError("option " + arg + " needs a value");
+            const char* value = argv[++i];
+            if (arg == "--profile") {
+                setenv("USER_INI", value, 1);
+            } else if (arg == "--module") {
+                options.module = value;
+            } else if (!(options.windowId = parseWindowId(value))) {
+                return usageError(std::string("bad window id ") + value);
+            }
             continue;
         }
-        if (!arg.empty() && arg[0] == '-') return usageError(("unknown option " + arg).c_str());
-        if (!command.empty()) return usageError("only one command may be given");
-        command = arg;
+        if (!arg.empty() && arg[0] == '-') return usageError("unknown option " + arg);
+        if (commandGiven) return usageError("only one command may be given");
+        options.command = arg;
+        commandGiven = true;
     }
-    if (command.empty()) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (command != "config" && command != "dialog" && command != "lockup")
-        return usageError(("unknown command " + command).c_str());
+    if (options.command != "config" && options.command != "dialog" && options.command != "lockup")
+        return usageError("unknown command " + options.command);
+    if (options.windowId && options.command != "lockup") return usageError("--window-id belongs to lockup");
+    if (options.module && options.command != "lockup") return usageError("--module belongs to lockup");
 
+    // Relative profile paths name files where the user typed them, before the folder changes.
+    if (const char* ini = std::getenv("USER_INI"); ini && *ini && *ini != '/') {
+        if (char* absolute = realpath(".", nullptr)) {
+            setenv("USER_INI", (std::string(absolute) + "/" + ini).c_str(), 1);
+            std::free(absolute);
+        }
+    }
     if (!enterSettingsFolder()) {
         std::fprintf(stderr, "nimgl: cannot use the settings folder: %s\n", std::strerror(errno));
         return 1;
     }
+    // The help file ships beside the programs; one in the settings folder or along $HELP wins.
+    std::string help = platformLibraryDirectory();
+    if (const char* own = std::getenv("HELP"); own && *own) help = std::string(own) + ":" + help;
+    setenv("HELP", help.c_str(), 1);
+    blockQuitSignals();  // before any thread starts, so only the waiting thread receives them
     try {
         IDynamicLinkLibrary saver("nimgl");
-        std::fprintf(stderr, "nimgl: the %s command is not available in this build\n", command.c_str());
-        return 1;
+        if (options.module)
+            reinterpret_cast<void (*)(const char*)>(saver.procAddress("nimglStoreModule"))(options.module->c_str());
+        HAB hab = WinInitialize(0);
+        quitOnSignals(WinCreateMsgQueue(hab, 0));
+        if (options.command == "lockup") return runLockup(saver, options, hab);
+        ULONG ordinal = options.command == "dialog" ? ordRunDialog : ordRunApplication;
+        reinterpret_cast<void (*)()>(saver.procAddress(ordinal))();
+        return 0;
     } catch (const IException& e) {
         std::fprintf(stderr, "nimgl: %s\n", e.what());
         return 1;
