@@ -23,7 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace {
+namespace gltest {
 
 // The process's child of that name; 0 when there is none.
 pid_t childNamed(const std::string& name)
@@ -38,7 +38,7 @@ pid_t childNamed(const std::string& name)
     return 0;
 }
 
-// A screen of the test's own for the whole process, so that no other test's window covers the
+// A screen of the test's own for the whole process (the other GL tests use it too), so that no other test's window covers the
 // canvases. The server must outlive the process (the GL windows go at exit, and GL and the
 // window system's reader need the connection to the end), so a watcher stops it afterwards.
 bool usePrivateScreen(const char* screen = "1024x768x24")
@@ -63,10 +63,6 @@ bool usePrivateScreen(const char* screen = "1024x768x24")
     return started;
 }
 
-struct Colour {
-    float red, green, blue;
-};
-
 // The colour of the screen at a point, in 8 bits a component; system coordinates.
 std::array<int, 3> screenPixel(IPoint point)
 {
@@ -84,6 +80,17 @@ std::array<int, 3> screenPixel(IPoint point)
     XDestroyImage(image);
     return rgb;
 }
+
+}  // namespace gltest
+
+namespace {
+
+using gltest::screenPixel;
+using gltest::usePrivateScreen;
+
+struct Colour {
+    float red, green, blue;
+};
 
 bool near(const std::array<int, 3>& pixel, const Colour& colour)
 {

@@ -1,63 +1,27 @@
 // The shared GL windows: the context at the first paint, its failures, and one window and
 // context for every canvas of a flavour.
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "gl/gl_canvas.hpp"
 #include "gl/gl_window.hpp"
 #include "platform/gl/glx_binding.hpp"
 #include "tests/support/window_test_util.hpp"
-#include "tests/support/xvfb_server.hpp"
+
+namespace gltest {
+// In gl_canvas_test.cpp: a screen of the test's own for the whole process.
+bool usePrivateScreen(const char* screen = "1024x768x24");
+}  // namespace gltest
 
 namespace {
 
-// The process's child of that name; 0 when there is none.
-pid_t childNamed(const std::string& name)
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, comm, state;
-        pid_t parent = 0;
-        if (stat >> pid >> comm >> state >> parent && parent == getpid() && comm == "(" + name + ")")
-            return std::stoi(pid);
-    }
-    return 0;
-}
-
-// A screen of the test's own for the whole process, so that no other test's window covers the
-// canvases. The server must outlive the process (the GL windows go at exit, and GL and the
-// window system's reader need the connection to the end), so a watcher stops it afterwards.
-bool usePrivateScreen(const char* screen = "1024x768x24")
-{
-    static const bool started = [screen] {
-        auto* server = new XvfbServer(screen);  // kept: the watcher stops it
-        if (server->displayName().empty()) return false;
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        const pid_t serverPid = childNamed("Xvfb");
-        int pipeEnds[2];
-        if (!serverPid || pipe2(pipeEnds, O_CLOEXEC) != 0) return true;
-        if (fork() == 0) {
-            close(pipeEnds[1]);
-            char byte;
-            while (read(pipeEnds[0], &byte, 1) > 0) {}  // end of file: the test process has gone
-            kill(serverPid, SIGTERM);
-            _exit(0);
-        }
-        close(pipeEnds[0]);
-        return true;
-    }();
-    return started;
-}
+using gltest::usePrivateScreen;
 
 // The GLX binding, counting what the windows ask of it; it can report another version or refuse
 // to make a context current.
@@ -116,12 +80,6 @@ protected:
     {
         return direct ? static_cast<GLWindow&>(DirectGLWindow::instance()) : IndirectGLWindow::instance();
     }
-    // Runs the loop until the window has been painted count times in all.
-    bool paintedTimes(int count)
-    {
-        return wintest::runUntil([&] { return binding.versionQueries >= count; });
-    }
-
     const IRectangle rectangle{10, 10, 170, 110};
     RecordingBinding binding;
 };
@@ -167,36 +125,34 @@ TEST_P(GLWindowFlavourTest, SecondCanvasOfTheFlavourGetsTheSameWindowAndContext)
 INSTANTIATE_TEST_SUITE_P(DirectAndIndirect, GLWindowFlavourTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "direct" : "indirect"; });
 
-TEST_F(GLWindowTest, VersionBelowOneIsReportedAtEveryPaintAndNothingIsDrawn)
+// Each failure leaves the window without a context: every paint tries again and reports again,
+// and the canvas never starts.
+TEST_F(GLWindowTest, ContextFailuresAreReportedAtEveryPaintAndNothingIsDrawn)
 {
-    binding.version = {0, 9};
-    testing::internal::CaptureStderr();
-    GLCanvas canvas(1, IWindow::desktopWindow(), rectangle, true);
-    ASSERT_TRUE(paintedTimes(1));
-    WinInvalidateRect(canvas.glWindow()->handle(), nullptr, FALSE);
-    ASSERT_TRUE(paintedTimes(2));
-    const std::string line = "<< OpenGL version is not 1.0 it is 0.9 >>\n";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
-    EXPECT_FALSE(canvas.glWindow()->isReady());
-    EXPECT_FALSE(canvas.isSetUp());
-    EXPECT_EQ(binding.contextsCreated, 0);
-    EXPECT_EQ(binding.swaps, 0);
-}
-
-TEST_F(GLWindowTest, ContextThatCannotBeMadeCurrentIsDestroyedAtEachAttempt)
-{
-    binding.refuseMakeCurrent = true;
-    testing::internal::CaptureStderr();
-    GLCanvas canvas(1, IWindow::desktopWindow(), rectangle, false);
-    ASSERT_TRUE(paintedTimes(1));
-    WinInvalidateRect(canvas.glWindow()->handle(), nullptr, FALSE);
-    ASSERT_TRUE(paintedTimes(2));
-    const std::string line = "<< OpenGL context could not be made current >>\n";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
-    EXPECT_EQ(binding.contextsCreated, 2);
-    EXPECT_EQ(binding.contextsDestroyed, 2);
-    EXPECT_FALSE(canvas.glWindow()->isReady());
-    EXPECT_FALSE(canvas.isSetUp());
+    const struct {
+        const char* line;
+        std::function<void(RecordingBinding&)> arrange;
+        int contextsMade;  // and destroyed again, in the two paints
+    } cases[] = {
+        {"<< OpenGL version is not 1.0 it is 0.9 >>", [](RecordingBinding& b) { b.version = {0, 9}; }, 0},
+        {"<< OpenGL context could not be made current >>", [](RecordingBinding& b) { b.refuseMakeCurrent = true; }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        RecordingBinding failing;
+        c.arrange(failing);
+        testing::internal::CaptureStderr();
+        GLCanvas canvas(1, IWindow::desktopWindow(), rectangle, true);
+        ASSERT_TRUE(wintest::runUntil([&] { return failing.versionQueries == 1; }));
+        WinInvalidateRect(canvas.glWindow()->handle(), nullptr, FALSE);
+        ASSERT_TRUE(wintest::runUntil([&] { return failing.versionQueries == 2; }));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.line) + "\n" + c.line + "\n");
+        EXPECT_EQ(failing.contextsCreated, c.contextsMade);
+        EXPECT_EQ(failing.contextsDestroyed, c.contextsMade);
+        EXPECT_EQ(failing.swaps, 0);
+        EXPECT_FALSE(canvas.glWindow()->isReady());
+        EXPECT_FALSE(canvas.isSetUp());
+    }
 }
 
 // A window destroyed with the canvas's parent is made again for the next canvas, on the same

@@ -1,68 +1,29 @@
 // A model in its canvas: placement by "Scale", repositioning, the order in which the model is
 // called, its frames on the screen, and many canvases made and destroyed in turn.
+#include <array>
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <GL/gl.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "gl/gl_window.hpp"
 #include "gl/model_canvas.hpp"
 #include "platform/base/random.hpp"
 #include "tests/support/window_test_util.hpp"
-#include "tests/support/xvfb_server.hpp"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+namespace gltest {
+// In gl_canvas_test.cpp: a screen of the test's own for the whole process, and a pixel of it.
+bool usePrivateScreen(const char* screen = "1024x768x24");
+std::array<int, 3> screenPixel(IPoint point);
+}  // namespace gltest
 
 namespace {
 
-// The process's child of that name; 0 when there is none.
-pid_t childNamed(const std::string& name)
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, comm, state;
-        pid_t parent = 0;
-        if (stat >> pid >> comm >> state >> parent && parent == getpid() && comm == "(" + name + ")")
-            return std::stoi(pid);
-    }
-    return 0;
-}
-
-// A screen of the test's own for the whole process, so that no other test's window covers the
-// canvases. The server must outlive the process (the GL windows go at exit, and GL and the
-// window system's reader need the connection to the end), so a watcher stops it afterwards.
-bool usePrivateScreen(const char* screen = "1024x768x24")
-{
-    static const bool started = [screen] {
-        auto* server = new XvfbServer(screen);  // kept: the watcher stops it
-        if (server->displayName().empty()) return false;
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        const pid_t serverPid = childNamed("Xvfb");
-        int pipeEnds[2];
-        if (!serverPid || pipe2(pipeEnds, O_CLOEXEC) != 0) return true;
-        if (fork() == 0) {
-            close(pipeEnds[1]);
-            char byte;
-            while (read(pipeEnds[0], &byte, 1) > 0) {}  // end of file: the test process has gone
-            kill(serverPid, SIGTERM);
-            _exit(0);
-        }
-        close(pipeEnds[0]);
-        return true;
-    }();
-    return started;
-}
+using gltest::usePrivateScreen;
 
 struct ProbeOptions {
     double scale = 1.0;
@@ -125,21 +86,6 @@ private:
     std::vector<Call> calls_;
 };
 
-// Red, green and blue of a window's pixel, in 8 bits a component; top-left origin.
-std::array<int, 3> windowPixel(HWND window, int x, int y)
-{
-    XImage* image = XGetImage(platformDisplay(), platformXWindow(window), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return {-1, -1, -1};
-    const unsigned long value = XGetPixel(image, 0, 0);
-    auto component = [&](unsigned long mask) {
-        const int shift = __builtin_ctzl(mask);
-        return int(((value & mask) >> shift) * 255 / (mask >> shift));
-    };
-    std::array<int, 3> rgb{component(image->red_mask), component(image->green_mask), component(image->blue_mask)};
-    XDestroyImage(image);
-    return rgb;
-}
-
 class ModelCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
@@ -172,7 +118,7 @@ TEST_F(ModelCanvasTest, PreviewPaneIsFilledAndTheModelIsCalledInOrderWithFramesT
 
     bool sawRed = false, sawBlue = false;
     ASSERT_TRUE(wintest::runUntil([&] {
-        const auto pixel = windowPixel(canvas.glWindow()->handle(), 120, 78);
+        const auto pixel = gltest::screenPixel(IPoint(20 + 120, 20 + 78));  // the pane's centre
         sawRed |= pixel == std::array<int, 3>{255, 0, 0};
         sawBlue |= pixel == std::array<int, 3>{0, 0, 255};
         return sawRed && sawBlue;

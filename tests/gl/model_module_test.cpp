@@ -1,16 +1,11 @@
 // Models as display modules: the name and ownership, addModel as export 2, the registry's
 // order, the flavour that the "DIVE" settings choose, and the three settings pages.
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "app/registry.hpp"
 #include "app/settings.hpp"
@@ -21,47 +16,15 @@
 #include "platform/resource/iapplication.hpp"
 #include "tests/support/model_host.hpp"
 #include "tests/support/window_test_util.hpp"
-#include "tests/support/xvfb_server.hpp"
+
+namespace gltest {
+// In gl_canvas_test.cpp: a screen of the test's own for the whole process.
+bool usePrivateScreen(const char* screen = "1024x768x24");
+}  // namespace gltest
 
 namespace {
 
-// The process's child of that name; 0 when there is none.
-pid_t childNamed(const std::string& name)
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, comm, state;
-        pid_t parent = 0;
-        if (stat >> pid >> comm >> state >> parent && parent == getpid() && comm == "(" + name + ")")
-            return std::stoi(pid);
-    }
-    return 0;
-}
-
-// A screen of the test's own for the whole process, so that no other test's window covers the
-// canvases. The server must outlive the process (the GL windows go at exit, and GL and the
-// window system's reader need the connection to the end), so a watcher stops it afterwards.
-bool usePrivateScreen(const char* screen = "1024x768x24")
-{
-    static const bool started = [screen] {
-        auto* server = new XvfbServer(screen);  // kept: the watcher stops it
-        if (server->displayName().empty()) return false;
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        const pid_t serverPid = childNamed("Xvfb");
-        int pipeEnds[2];
-        if (!serverPid || pipe2(pipeEnds, O_CLOEXEC) != 0) return true;
-        if (fork() == 0) {
-            close(pipeEnds[1]);
-            char byte;
-            while (read(pipeEnds[0], &byte, 1) > 0) {}  // end of file: the test process has gone
-            kill(serverPid, SIGTERM);
-            _exit(0);
-        }
-        close(pipeEnds[0]);
-        return true;
-    }();
-    return started;
-}
+using gltest::usePrivateScreen;
 
 class HalfScaleModel : public GLModel {
 public:
