@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "app/app_state.hpp"
+#include "app/nimbra.hpp"
+#include "app/nimglr_client.hpp"
+#include "app/preview_pane.hpp"
+#include "app/registry.hpp"
+#include "app/screen_saver.hpp"
+#include "platform/controls/icombobox.hpp"
+#include "platform/profile/iprofile.hpp"
+#include "platform/resource/iapplication.hpp"
+#include "tests/support/window_test_util.hpp"
+
+namespace {
+
+// A module whose window cannot be made.
+struct BrokenModule : ScreenSaverWindowModule {
+    BrokenModule() : ScreenSaverWindowModule("Broken") {}
+    void reserved1() override {}
+    void reserved2() override {}
+    IWindow* newWindow(IWindow*) override { throw IOutOfWindowResource("no window for this module"); }
+};
+
+class NimbraTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nimgl-config-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);  // a token of this test's own
+        setenv("HELP", NIMGL_BINARY_DIR "/bin", 1);
+        IApplication::current().setUserResourceLibrary("nimgl");
+        appState() = AppState{};
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir("/"), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    static IProfile user() { return IProfile::userProfile(); }
+    static HWND saverWindow() { return WinWindowFromID(HWND_DESKTOP, ScreenSaver::frameId); }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(NimbraTest, AFirstStartShowsTheLogoAndStoresTheEmptyChoice)
+{
+    Nimbra window("Nimbra GL 97c", false);
+    IComboBox* list = window.moduleList();
+    ASSERT_GE(list->count(), 2u);
+    EXPECT_EQ(list->itemText(0), Nimbra::inactiveName);
+    EXPECT_EQ(list->selection(), 0u);
+    for (unsigned long i = 2; i < list->count(); ++i) EXPECT_LT(list->itemText(i - 1), list->itemText(i));
+    EXPECT_EQ(list->count(), unsigned(screenSaverModules().count()) + 1);
+    EXPECT_TRUE(window.previewPane()->isLogoVisible());
+    EXPECT_EQ(window.previewedIndex(), -1);
+    EXPECT_EQ(window.previewPane()->size(), Nimbra::previewSize);
+    EXPECT_TRUE(appState().saverStarted);
+    EXPECT_TRUE(user().containsKeyName("Module", "NimGL"));
+    EXPECT_EQ(user().elementWithKey("Module", "NimGL"), "");
+    EXPECT_FALSE(user().containsKeyName("Lockup", "NimGL")) << "the flag was already off";
+    EXPECT_TRUE(window.isHelpAvailable());
+}
+
+TEST_F(NimbraTest, ChoosingAModuleStoresItAndArmsLockup)
+{
+    Nimbra window("Nimbra GL 97c", false);
+    window.selectModule("Slide Show");
+    EXPECT_EQ(window.previewedIndex(), 0);
+    EXPECT_FALSE(window.previewPane()->isLogoVisible());
+    EXPECT_EQ(user().elementWithKey("Module", "NimGL"), "Slide Show");
+    EXPECT_EQ(user().integerWithKey("Lockup", "NimGL"), 1);
+    window.selectModule(Nimbra::inactiveName);
+    EXPECT_TRUE(window.previewPane()->isLogoVisible());
+    EXPECT_EQ(user().integerWithKey("Lockup", "NimGL"), 0);
+}
+
+TEST_F(NimbraTest, AStoredNameInOtherLettersSelectsTheItemButStartsNoPreview)
+{
+    user().addOrReplaceElementWithKey("Module", IString("slide show"), "NimGL");
+    Nimbra window("Nimbra GL 97c", false);
+    IComboBox* list = window.moduleList();
+    EXPECT_EQ(list->itemText(list->selection()), "Slide Show");
+    EXPECT_EQ(window.previewedIndex(), -1);
+    EXPECT_FALSE(appState().lockupFlag);
+}
+
+TEST_F(NimbraTest, TheSettingsButtonOpensTheModulesDialog)
+{
+    user().addOrReplaceElementWithKey("Module", IString("Slide Show"), "NimGL");
+    Nimbra window("Nimbra GL 97c", false);
+    IString title;
+    ULONG timer = platformStartTimer(50, [&] {
+        auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(WinQueryActiveWindow(HWND_DESKTOP)));
+        if (frame && frame != &window) {
+            title = frame->title();
+            frame->close();
+        }
+    });
+    window.sendEvent(WM_COMMAND, MPFROMSHORT(Nimbra::BTN_SETTINGS));
+    platformStopTimer(timer);
+    EXPECT_EQ(title, "Slide Show Settings");
+    EXPECT_EQ(window.previewedIndex(), 0) << "the preview is built again";
+}
+
+TEST_F(NimbraTest, TheTestButtonOpensASaverThatAKeyEnds)
+{
+    Nimbra window("Nimbra GL 97c", false);
+    window.selectModule("Slide Show");
+    window.sendEvent(WM_COMMAND, MPFROMSHORT(Nimbra::BTN_TEST));
+    HWND saver = saverWindow();
+    ASSERT_NE(saver, 0u);
+    EXPECT_EQ(window.previewedIndex(), -1) << "the preview stops while the saver runs";
+    EXPECT_EQ(IWindow::windowWithHandle(saver)->size(), IWindow::desktopWindow()->size());
+    WinSendMsg(saver, WM_MOUSEMOVE, MPFROM2SHORT(5, 5), nullptr);
+    EXPECT_TRUE(WinIsWindow(0, saver));
+    WinSendMsg(saver, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 30), MPFROM2SHORT('x', 0));
+    ASSERT_TRUE(wintest::runUntil([&] { return !WinIsWindow(0, saver); }));
+    window.sendEvent(WM_ACTIVATE, MPFROMLONG(TRUE), MPFROMHWND(window.handle()));
+    EXPECT_EQ(window.previewedIndex(), 0) << "the next activation starts the preview again";
+}
+
+TEST_F(NimbraTest, TheTestSaverEndsAfterItsLimit)
+{
+    Nimbra::testSeconds = 1;
+    Nimbra window("Nimbra GL 97c", false);
+    window.sendEvent(WM_COMMAND, MPFROMSHORT(Nimbra::BTN_TEST));
+    HWND saver = saverWindow();
+    ASSERT_NE(saver, 0u);
+    EXPECT_TRUE(wintest::runUntil([&] { return !WinIsWindow(0, saver); }));
+}
+
+TEST_F(NimbraTest, ThePositionIsStoredOnCloseAndRestoredAtTheNextStart)
+{
+    IPoint moved(100, 200);
+    {
+        Nimbra window("Nimbra GL 97c", false);
+        window.moveTo(moved);
+        HWND frame = window.handle();
+        window.close();
+        ASSERT_TRUE(wintest::runUntil([&] { return !WinIsWindow(0, frame); }));
+    }
+    EXPECT_TRUE(user().containsKeyName("WinPos", "NimGL"));
+    Nimbra again("Nimbra GL 97c", false);
+    EXPECT_EQ(again.position(), moved);
+}
+
+TEST_F(NimbraTest, AFailedConstructionPutsBackTheFunctionAndTheToken)
+{
+    static BrokenModule* broken = nullptr;
+    if (!broken) addModule(broken = new BrokenModule);
+    user().addOrReplaceElementWithKey("Module", IString("Broken"), "NimGL");
+    IExceptionFn* before = IWindow::exceptionFunction();
+    EXPECT_THROW(Nimbra("Nimbra GL 97c", false), IOutOfWindowResource);
+    EXPECT_EQ(IWindow::exceptionFunction(), before);
+    EXPECT_FALSE(appState().saverStarted);
+    EXPECT_EQ(nimglrCalls().acquireSaverToken(0), 1u) << "the token is free again";
+    nimglrCalls().releaseSaverToken();
+}
