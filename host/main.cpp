@@ -19,6 +19,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include "platform/base/iexception.hpp"
 #include "platform/module/module.hpp"
 #include "platform/window/pmwin.hpp"
@@ -111,13 +113,35 @@ MRESULT hostWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// A full-screen window above everything, which the window manager leaves alone, with the
+// keyboard and the pointer grabbed so that every key and click reaches the saver inside it.
 HWND createHostWindow(HAB hab)
 {
     if (!WinRegisterClass(hab, "NimglLockup", hostWindowProc, 0, 0)) return 0;
     LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    return WinCreateWindow(HWND_DESKTOP, "NimglLockup", "Nimbra GL", WS_VISIBLE, 0, 0, cx, cy, 0, HWND_TOP, 1,
-                           nullptr, nullptr);
+    HWND window =
+        WinCreateWindow(HWND_DESKTOP, "NimglLockup", "Nimbra GL", 0, 0, 0, cx, cy, 0, HWND_TOP, 1, nullptr, nullptr);
+    if (!window) return 0;
+    Display* display = platformDisplay();
+    ::Window xwindow = platformXWindow(window);
+    XLockDisplay(display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, xwindow, CWOverrideRedirect, &attributes);
+    XUnlockDisplay(display);
+    WinShowWindow(window, TRUE);
+    XLockDisplay(display);
+    XRaiseWindow(display, xwindow);
+    XSync(display, False);
+    // The grabs may fail while another client holds them; the saver then still runs, with the
+    // focus it sets itself.
+    XGrabKeyboard(display, xwindow, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XGrabPointer(display, xwindow, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    XFlush(display);
+    XUnlockDisplay(display);
+    return window;
 }
 
 int runLockup(IDynamicLinkLibrary& saver, const Options& options, HAB hab)
@@ -126,7 +150,9 @@ int runLockup(IDynamicLinkLibrary& saver, const Options& options, HAB hab)
     std::optional<HWND> foreign = options.windowId;
     if (!foreign) foreign = parseWindowId(std::getenv("XSCREENSAVER_WINDOW"));
     HWND window = foreign ? *foreign : createHostWindow(hab);
-    if (!window || !WinIsWindow(hab, window)) {
+    // A foreign window becomes known to the window system when it is first asked about it.
+    bool usable = foreign ? platformIsForeignWindow(window) : window && WinIsWindow(hab, window);
+    if (!usable) {
         std::fprintf(stderr, "nimgl: no window to run the saver in\n");
         return 1;
     }
