@@ -43,8 +43,9 @@ pid_t childNamed(const std::string& name)
 // window system's reader need the connection to the end), so a watcher stops it afterwards.
 bool usePrivateScreen(const char* screen = "1024x768x24")
 {
+    static XvfbServer* server = nullptr;  // kept to the end: the watcher stops it
     static const bool started = [screen] {
-        auto* server = new XvfbServer(screen);  // kept: the watcher stops it
+        server = new XvfbServer(screen);
         if (server->displayName().empty()) return false;
         setenv("DISPLAY", server->displayName().c_str(), 1);
         const pid_t serverPid = childNamed("Xvfb");

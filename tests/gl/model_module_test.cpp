@@ -179,7 +179,12 @@ TEST_F(GLModelModuleWindowTest, SettingsDialogGetsTheSettingsDiveAndHelpPages)
     }
     EXPECT_NE(dynamic_cast<SettingsPage*>(notebook->window(notebook->firstPage())), nullptr);
     EXPECT_NE(dynamic_cast<GLHelpPage*>(notebook->window(notebook->lastPage())), nullptr);
-    WinDestroyWindow(dialog->handle());  // the pages go with it, and store their settings
+    // Each page stores its settings as it is deleted, while its controls still exist.
+    while (notebook->totalPages()) {
+        IWindow* pageWindow = notebook->window(notebook->firstPage());
+        notebook->removePage(notebook->firstPage());
+        delete pageWindow;
+    }
     delete dialog;
 }
 
