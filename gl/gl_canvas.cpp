@@ -102,7 +102,7 @@ void GLCanvas::setTimerReading(TimerReading reading)
 
 void GLCanvas::setup()
 {
-    if (setupDone_) return;
+    if (setupDone_ || !running_) return;  // a stopped canvas never starts
     ULONG frequency = 0;
     DosTmrQueryFreq(&frequency);
     if (frequency) tickFrequency_ = frequency;
