@@ -108,6 +108,19 @@ SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
 SettingsPage::~SettingsPage()
 {
     ICommandHandler::stopHandlingEventsFor(this);
+    store();
+}
+
+MRESULT SettingsPage::defaultProcedure(IEvent& event)
+{
+    if (event.eventId() == WM_DESTROY) store();
+    return IMultiCellCanvas::defaultProcedure(event);
+}
+
+void SettingsPage::store()
+{
+    if (stored_) return;
+    stored_ = true;
     try {
         for (auto& link : links_) link->commit();
         settings_->save();

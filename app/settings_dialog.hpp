@@ -74,16 +74,22 @@ public:
     // reported in a message box; the dialog still closes.
     ~SettingsPage() override;
 
+    // What the destructor does, done once: when the page's window is destroyed it runs before the
+    // controls go (the object itself is deleted only after them).
+    void store();
+
     virtual void buildControls();
     virtual void undo();
     virtual void setDefaults();
 
 protected:
     bool command(ICommandEvent& event) override;
+    MRESULT defaultProcedure(IEvent& event) override;
 
 private:
     std::unique_ptr<GLSettings> settings_;
     std::list<std::unique_ptr<SettingLink>> links_;
+    bool stored_ = false;
 };
 
 // The help texts of a settings list, then the texts of the dialog's own switches and buttons.

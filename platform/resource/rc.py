@@ -3,7 +3,7 @@ r"""Resource compiler: turns a resource script into a C++ source holding its res
 
     rc.py [-I DIR]... [--depfile FILE] -o OUT.cpp SCRIPT.rc
 
-The generated source defines the table `platform_resources` (platform/resource/resource_table.hpp)
+The generated source defines the function `platform_resources` (platform/resource/resource_table.hpp)
 with default visibility, so it is found by library handle even in a library built with hidden
 symbols. Files named by the script are looked up beside the script, then in the -I directories.
 
@@ -423,9 +423,13 @@ def generate(resources, script_name):
         for kind, rid, name, size in entries:
             out.append("    {ResourceType::%s, %d, %s, %d}," % (kind, rid, name, size))
         out.append("};")
-    out += ["", "}  // namespace", "",
-            'extern "C" __attribute__((visibility("default"))) const ResourceTable platform_resources = {',
-            "    resourceTableMagic, %d, %s};" % (len(entries), "entries" if entries else "nullptr"), ""]
+    # The table has internal linkage and is reached through the library's own function: every
+    # library has one, and a global of one name in several libraries would be one object.
+    out += ["const ResourceTable table = {",
+            "    resourceTableMagic, %d, %s};" % (len(entries), "entries" if entries else "nullptr"),
+            "", "}  // namespace", "",
+            'extern "C" __attribute__((visibility("default"))) const ResourceTable* platform_resources()',
+            "{", "    return &table;", "}", ""]
     return "\n".join(out)
 
 

@@ -18,8 +18,8 @@ const ResourceTable* tableOf(HMODULE module)
     if (!handle) return nullptr;
     void* symbol = moduleOwnSymbol(handle, NIMGL_RESOURCE_TABLE_SYMBOL);
     if (!symbol) return nullptr;
-    auto* table = static_cast<const ResourceTable*>(symbol);
-    if (table->magic != resourceTableMagic || (table->count && !table->entries)) return nullptr;
+    const ResourceTable* table = reinterpret_cast<const ResourceTable* (*)()>(symbol)();
+    if (!table || table->magic != resourceTableMagic || (table->count && !table->entries)) return nullptr;
     return table;
 }
 

@@ -1,8 +1,9 @@
 // The table that a compiled resource script puts into its library.
 //
 // The resource compiler (platform/resource/rc.py) writes one generated source per library that
-// defines `platform_resources` with these types. The lookup (resource.hpp) finds it with dlsym on
-// the library's handle and accepts it only if it lies in that very library.
+// defines the function `platform_resources`, which returns the library's table. The lookup
+// (resource.hpp) finds it with dlsym on the library's handle and accepts it only if it lies in
+// that very library.
 #pragma once
 #include "platform/base/os2def.hpp"
 

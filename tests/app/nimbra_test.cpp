@@ -14,6 +14,7 @@
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "tests/support/window_test_util.hpp"
+#include "tests/support/xvfb_server.hpp"
 
 namespace {
 
@@ -29,6 +30,7 @@ class NimbraTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(usePrivateScreen());  // the tests look at the active window and the focus
         char pattern[] = "/tmp/nimgl-config-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;

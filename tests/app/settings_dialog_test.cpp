@@ -12,6 +12,7 @@
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "tests/support/window_test_util.hpp"
+#include "tests/support/xvfb_server.hpp"
 
 namespace {
 
@@ -173,7 +174,17 @@ TEST_F(SettingsDialogTest, ShowModallyCentresANotebookOfAtLeastAThirdOfTheDeskto
     EXPECT_EQ(position.y(), (desktop.height() - frame.height()) / 2);
 }
 
-TEST_F(SettingsDialogTest, APageThatCannotSaveSaysSoAndTheDialogStillCloses)
+// The message box must become the active window: on a screen of its own no other test takes it.
+class SettingsDialogAloneTest : public SettingsDialogTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(usePrivateScreen());
+        SettingsDialogTest::SetUp();
+    }
+};
+
+TEST_F(SettingsDialogAloneTest, APageThatCannotSaveSaysSoAndTheDialogStillCloses)
 {
     SettingsPage* page = addPages();
     child<INumericSpinButton>(page, 36)->setValue(4);

@@ -23,71 +23,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace gltest {
 
-// The process's child of that name; 0 when there is none.
-pid_t childNamed(const std::string& name)
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, comm, state;
-        pid_t parent = 0;
-        if (stat >> pid >> comm >> state >> parent && parent == getpid() && comm == "(" + name + ")")
-            return std::stoi(pid);
-    }
-    return 0;
-}
-
-// A screen of the test's own for the whole process (the other GL tests use it too), so that no other test's window covers the
-// canvases. The server must outlive the process (the GL windows go at exit, and GL and the
-// window system's reader need the connection to the end), so a watcher stops it afterwards.
-bool usePrivateScreen(const char* screen = "1024x768x24")
-{
-    static XvfbServer* server = nullptr;  // kept to the end: the watcher stops it
-    static const bool started = [screen] {
-        server = new XvfbServer(screen);
-        if (server->displayName().empty()) return false;
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        const pid_t serverPid = childNamed("Xvfb");
-        int pipeEnds[2];
-        if (!serverPid || pipe2(pipeEnds, O_CLOEXEC) != 0) return true;
-        if (fork() == 0) {
-            close(pipeEnds[1]);
-            char byte;
-            while (read(pipeEnds[0], &byte, 1) > 0) {}  // end of file: the test process has gone
-            kill(serverPid, SIGTERM);
-            _exit(0);
-        }
-        close(pipeEnds[0]);
-        return true;
-    }();
-    return started;
-}
-
-// The colour of the screen at a point, in 8 bits a component; system coordinates.
-std::array<int, 3> screenPixel(IPoint point)
-{
-    Display* display = platformDisplay();
-    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    XImage* image = XGetImage(display, DefaultRootWindow(display), int(point.x()), screenHeight - 1 - int(point.y()),
-                              1, 1, AllPlanes, ZPixmap);
-    if (!image) return {-1, -1, -1};
-    const unsigned long value = XGetPixel(image, 0, 0);
-    auto component = [&](unsigned long mask) {
-        const int shift = __builtin_ctzl(mask);
-        return int(((value & mask) >> shift) * 255 / (mask >> shift));
-    };
-    std::array<int, 3> rgb{component(image->red_mask), component(image->green_mask), component(image->blue_mask)};
-    XDestroyImage(image);
-    return rgb;
-}
-
-}  // namespace gltest
 
 namespace {
 
-using gltest::screenPixel;
-using gltest::usePrivateScreen;
+using wintest::screenPixel;
 
 struct Colour {
     float red, green, blue;

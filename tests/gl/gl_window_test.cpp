@@ -9,19 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/xvfb_server.hpp"
+
 #include "gl/gl_canvas.hpp"
 #include "gl/gl_window.hpp"
 #include "platform/gl/glx_binding.hpp"
 #include "tests/support/window_test_util.hpp"
 
-namespace gltest {
-// In gl_canvas_test.cpp: a screen of the test's own for the whole process.
-bool usePrivateScreen(const char* screen = "1024x768x24");
-}  // namespace gltest
 
 namespace {
 
-using gltest::usePrivateScreen;
 
 // The GLX binding, counting what the windows ask of it; it can report another version or refuse
 // to make a context current.

@@ -11,19 +11,15 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/xvfb_server.hpp"
+
 #include "gl/gl_window.hpp"
 #include "gl/model_canvas.hpp"
 #include "platform/base/random.hpp"
 #include "tests/support/window_test_util.hpp"
-namespace gltest {
-// In gl_canvas_test.cpp: a screen of the test's own for the whole process, and a pixel of it.
-bool usePrivateScreen(const char* screen = "1024x768x24");
-std::array<int, 3> screenPixel(IPoint point);
-}  // namespace gltest
 
 namespace {
 
-using gltest::usePrivateScreen;
 
 struct ProbeOptions {
     double scale = 1.0;
@@ -118,7 +114,7 @@ TEST_F(ModelCanvasTest, PreviewPaneIsFilledAndTheModelIsCalledInOrderWithFramesT
 
     bool sawRed = false, sawBlue = false;
     ASSERT_TRUE(wintest::runUntil([&] {
-        const auto pixel = gltest::screenPixel(IPoint(20 + 120, 20 + 78));  // the pane's centre
+        const auto pixel = wintest::screenPixel(IPoint(20 + 120, 20 + 78));  // the pane's centre
         sawRed |= pixel == std::array<int, 3>{255, 0, 0};
         sawBlue |= pixel == std::array<int, 3>{0, 0, 255};
         return sawRed && sawBlue;

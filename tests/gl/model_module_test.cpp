@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/xvfb_server.hpp"
+
 #include "app/registry.hpp"
 #include "app/settings.hpp"
 #include "app/settings_dialog.hpp"
@@ -17,14 +19,9 @@
 #include "tests/support/model_host.hpp"
 #include "tests/support/window_test_util.hpp"
 
-namespace gltest {
-// In gl_canvas_test.cpp: a screen of the test's own for the whole process.
-bool usePrivateScreen(const char* screen = "1024x768x24");
-}  // namespace gltest
 
 namespace {
 
-using gltest::usePrivateScreen;
 
 class HalfScaleModel : public GLModel {
 public:

@@ -1,6 +1,9 @@
 #include "tests/support/window_test_util.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <X11/Xlib.h>
 
 #include "platform/base/clock.hpp"
 
@@ -63,6 +66,23 @@ void Recorder::clear()
 {
     std::lock_guard guard(recordLock);
     recorded.clear();
+}
+
+std::array<int, 3> screenPixel(IPoint point)
+{
+    Display* display = platformDisplay();
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    XImage* image = XGetImage(display, DefaultRootWindow(display), int(point.x()), screenHeight - 1 - int(point.y()),
+                              1, 1, AllPlanes, ZPixmap);
+    if (!image) return {-1, -1, -1};
+    const unsigned long value = XGetPixel(image, 0, 0);
+    auto component = [&](unsigned long mask) {
+        const int shift = __builtin_ctzl(mask);
+        return int(((value & mask) >> shift) * 255 / (mask >> shift));
+    };
+    std::array<int, 3> rgb{component(image->red_mask), component(image->green_mask), component(image->blue_mask)};
+    XDestroyImage(image);
+    return rgb;
 }
 
 }  // namespace wintest

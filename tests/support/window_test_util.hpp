@@ -1,9 +1,11 @@
 // Helpers for tests of windows on the virtual X server.
 #pragma once
+#include <array>
 #include <functional>
 #include <mutex>
 #include <vector>
 
+#include "platform/window/igeometry.hpp"
 #include "platform/window/pmwin.hpp"
 
 namespace wintest {
@@ -13,6 +15,10 @@ constexpr long generousMs = 20000;
 
 // Runs the calling thread's message loop until done() holds; false after timeoutMs.
 bool runUntil(const std::function<bool()>& done, long timeoutMs = generousMs);
+
+// The colour of the screen at a point, 8 bits a component, in the system's coordinates; -1s when
+// it cannot be read.
+std::array<int, 3> screenPixel(IPoint point);
 
 // Waits until X has mapped the window (and all its ancestors), running the loop meanwhile.
 bool waitViewable(HWND hwnd);

@@ -6,15 +6,23 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-XvfbServer::XvfbServer(const std::string& screen) {
+namespace {
+
+// Starts Xvfb on a free display number; its name (":N"), or empty after 20 s without it.
+std::string startXvfb(const std::string& screen, bool endWithParent, pid_t& pid)
+{
+    std::string name;
     int fds[2];
     if (pipe(fds) != 0)
-        return;
-    pid_ = fork();
-    if (pid_ == 0) {
+        return name;
+    pid = fork();
+    if (pid == 0) {
+        if (endWithParent)
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
@@ -30,15 +38,33 @@ XvfbServer::XvfbServer(const std::string& screen) {
     for (;;) {
         pollfd ready{fds[0], POLLIN, 0};
         char c = 0;
-        if (pid_ < 0 || poll(&ready, 1, 20000) <= 0 || read(fds[0], &c, 1) != 1)
+        if (pid < 0 || poll(&ready, 1, 20000) <= 0 || read(fds[0], &c, 1) != 1)
             break;
         if (c == '\n') {
-            displayName_ = ":" + number;
+            name = ":" + number;
             break;
         }
         number += c;
     }
     close(fds[0]);
+    return name;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(const std::string& screen) : displayName_(startXvfb(screen, false, pid_)) {}
+
+bool usePrivateScreen(const char* screen)
+{
+    static const bool started = [screen] {
+        pid_t pid = -1;
+        std::string name = startXvfb(screen, true, pid);
+        if (name.empty())
+            return false;
+        setenv("DISPLAY", name.c_str(), 1);
+        return true;
+    }();
+    return started;
 }
 
 XvfbServer::~XvfbServer() {

@@ -20,3 +20,10 @@ private:
     pid_t pid_ = -1;
     std::string displayName_;
 };
+
+// A virtual X server of the test process's own, made the display ($DISPLAY) before the window
+// system opens its connection, so that no other test's window covers this one's or takes its
+// pointer and focus. Started by the first call (later calls only answer whether it runs). It
+// ends with the process, not before: the window system and GL keep the connection to the end.
+bool usePrivateScreen(const char* screen = "1024x768x24");
+

@@ -17,54 +17,22 @@
 #include "platform/window/igeometry.hpp"
 #include "platform/window/pmwin.hpp"
 #include "tests/support/window_test_util.hpp"
+#include "tests/support/xvfb_server.hpp"
 
 #include <X11/Xlib.h>  // after gtest: Xlib defines None
 #include <X11/Xutil.h>
 
 namespace pixels {
 
-// A virtual X server of the test's own, made the display before the window system opens its
-// connection: tests that run at once on the shared server would cover each other's windows and
-// take each other's pointer and focus. The window system keeps its connection to the end of the
-// process, so the server is not stopped by the test: it ends when the test process does.
+// A virtual X server of the test's own (tests/support/xvfb_server.hpp), made the display
+// before the window system opens its connection.
 class PrivateScreen {
 public:
-    explicit PrivateScreen(const std::string& screen = "640x480x24")
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        for (char c = 0;;) {
-            pollfd ready{fds[0], POLLIN, 0};
-            if (pid < 0 || poll(&ready, 1, int(wintest::generousMs)) <= 0 || read(fds[0], &c, 1) != 1)
-                break;
-            if (c == '\n') {
-                name_ = ":" + number;
-                setenv("DISPLAY", name_.c_str(), 1);
-                break;
-            }
-            number += c;
-        }
-        close(fds[0]);
-    }
-    bool started() const { return !name_.empty(); }
+    explicit PrivateScreen(const std::string& screen = "640x480x24") : started_(usePrivateScreen(screen.c_str())) {}
+    bool started() const { return started_; }
 
 private:
-    std::string name_;
+    bool started_;
 };
 
 // The window's pixels, fetched once; reading is then free of round trips.
