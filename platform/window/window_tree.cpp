@@ -742,6 +742,10 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CLOSE:
         WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
         return nullptr;
+    case WM_COMMAND:
+    case WM_HELP:
+        // Commands go up the owner chain until a window acts on them: a button in a canvas of a
+        // frame commands the frame.
     case WM_CHAR:
         // Input that a window does not take goes to its owner.
         if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))

@@ -16,6 +16,8 @@
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
+#include <X11/keysym.h>
+
 namespace {
 
 // A module whose window cannot be made.
@@ -166,4 +168,40 @@ TEST_F(NimbraTest, AFailedConstructionPutsBackTheFunctionAndTheToken)
     EXPECT_FALSE(appState().saverStarted);
     EXPECT_EQ(nimglrCalls().acquireSaverToken(0), 1u) << "the token is free again";
     nimglrCalls().releaseSaverToken();
+}
+
+TEST_F(NimbraTest, TheHelpButtonClickedWithTheMouseOpensPanelOne)
+{
+    Nimbra window("Nimbra GL 97c", false);
+    ASSERT_TRUE(wintest::waitViewable(window.handle()));
+    HWND helpButton = WinWindowFromID(WinWindowFromID(window.handle(), Nimbra::controlRowId), Nimbra::BTN_HELP);
+    ASSERT_NE(helpButton, 0u);
+    ASSERT_TRUE(wintest::waitViewable(helpButton));
+    SWP button{};
+    WinQueryWindowPos(helpButton, &button);
+    wintest::clickAt(helpButton, IPoint(button.cx / 2, button.cy / 2));
+    IFrameWindow* help = nullptr;
+    ASSERT_TRUE(wintest::runUntil([&] {
+        help = dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(WinQueryActiveWindow(HWND_DESKTOP)));
+        return help && help != &window;
+    }));
+    EXPECT_EQ(help->title(), "Nimbra Help");
+}
+
+TEST_F(NimbraTest, AModuleChosenInTheListWithMouseAndKeysIsPreviewedAndStored)
+{
+    Nimbra window("Nimbra GL 97c", false);
+    IComboBox* list = window.moduleList();
+    ASSERT_TRUE(wintest::waitViewable(list->handle()));
+    wintest::clickAt(list->handle(), IPoint(list->size().width() / 2, list->size().height() / 2));
+    ASSERT_TRUE(wintest::runUntil([&] { return list->isListShowing(); }));
+    // " << Inactive >>", "Color Cube", "DNA", ...: two rows down.
+    wintest::typeKey(XK_Down);
+    wintest::typeKey(XK_Down);
+    wintest::typeKey(XK_Return);
+    const std::int32_t dna = screenSaverModules().indexOf("DNA");
+    ASSERT_TRUE(wintest::runUntil([&] { return window.previewedIndex() == dna; }));
+    EXPECT_EQ(user().elementWithKey("Module", "NimGL"), "DNA");
+    EXPECT_TRUE(appState().lockupFlag);
+    EXPECT_FALSE(window.previewPane()->isLogoVisible());
 }

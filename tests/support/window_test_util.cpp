@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <X11/Xlib.h>
 
@@ -83,6 +85,31 @@ std::array<int, 3> screenPixel(IPoint point)
     std::array<int, 3> rgb{component(image->red_mask), component(image->green_mask), component(image->blue_mask)};
     XDestroyImage(image);
     return rgb;
+}
+
+void clickAt(HWND hwnd, IPoint point)
+{
+    Display* display = platformDisplay();
+    POINTL p = point.asPOINTL();
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+    int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    XTestFakeMotionEvent(display, DefaultScreen(display), int(p.x), screenHeight - 1 - int(p.y), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+void typeKey(unsigned long keysym, bool shift)
+{
+    Display* display = platformDisplay();
+    KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XFlush(display);
 }
 
 }  // namespace wintest

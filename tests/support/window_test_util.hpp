@@ -20,6 +20,11 @@ bool runUntil(const std::function<bool()>& done, long timeoutMs = generousMs);
 // it cannot be read.
 std::array<int, 3> screenPixel(IPoint point);
 
+// Input through XTest: a click of mouse button 1 at a point of a window (system coordinates), and
+// a key typed (an X keysym), with Shift held when asked.
+void clickAt(HWND hwnd, IPoint point);
+void typeKey(unsigned long keysym, bool shift = false);
+
 // Waits until X has mapped the window (and all its ancestors), running the loop meanwhile.
 bool waitViewable(HWND hwnd);
 

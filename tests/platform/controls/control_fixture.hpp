@@ -27,35 +27,12 @@ protected:
         if (topHandle)
             WinDestroyWindow(topHandle);
     }
-    // Presses and releases mouse button 1 at a point of the window.
-    void clickAt(HWND hwnd, IPoint point)
-    {
-        Display* display = platformDisplay();
-        POINTL p = point.asPOINTL();
-        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-        int screenHeight = DisplayHeight(display, DefaultScreen(display));
-        XTestFakeMotionEvent(display, DefaultScreen(display), int(p.x), screenHeight - 1 - int(p.y), CurrentTime);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XFlush(display);
-    }
+    void clickAt(HWND hwnd, IPoint point) { wintest::clickAt(hwnd, point); }
     void clickCentre(const IWindow& window)
     {
         clickAt(window.handle(), IPoint(window.size().width() / 2, window.size().height() / 2));
     }
-    // Types a key, with Shift held when asked.
-    void typeKey(KeySym key, bool shift = false)
-    {
-        Display* display = platformDisplay();
-        KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
-        if (shift)
-            XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
-        if (shift)
-            XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
-        XFlush(display);
-    }
+    void typeKey(KeySym key, bool shift = false) { wintest::typeKey(key, shift); }
     // Messages of one kind that reached the top-level window.
     std::vector<wintest::Recorded> received(ULONG msg) { return wintest::Recorder::messages(topHandle, msg); }
 
