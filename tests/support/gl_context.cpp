@@ -6,7 +6,6 @@
 #include <GL/glx.h>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "platform/base/iexception.hpp"
@@ -27,9 +26,6 @@ bool hasExtension(const char* list, const char* name)
     return false;
 }
 
-// eglTerminate ends every context of a display, so the display lives while any context uses it.
-std::mutex eglUsersLock;
-int eglUsers = 0;
 
 }  // namespace
 
@@ -56,12 +52,11 @@ public:
         display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display_ == EGL_NO_DISPLAY)
             throw IDeviceError("no surfaceless EGL display");
-        {
-            std::lock_guard<std::mutex> hold(eglUsersLock);
-            if (!eglInitialize(display_, nullptr, nullptr))
-                throw IDeviceError("eglInitialize failed");
-            ++eglUsers;
-        }
+        // Initialising again is harmless; the display stays initialised to the end of the process
+        // (eglTerminate would unload Mesa's driver, and the leak checker could then not name, nor
+        // suppress, what the driver keeps).
+        if (!eglInitialize(display_, nullptr, nullptr))
+            throw IDeviceError("eglInitialize failed");
         try {
             create(width, height);
         } catch (...) {
@@ -116,9 +111,6 @@ private:
             eglDestroyContext(display_, context_);
         surface_ = EGL_NO_SURFACE;
         context_ = EGL_NO_CONTEXT;
-        std::lock_guard<std::mutex> hold(eglUsersLock);
-        if (eglUsers > 0 && --eglUsers == 0)
-            eglTerminate(display_);
     }
 
     EGLDisplay display_ = EGL_NO_DISPLAY;
