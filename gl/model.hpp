@@ -49,3 +49,13 @@ public:
     // A new model built on createSettings().
     virtual GLModel* createModel() = 0;
 };
+
+// The manager of a model that needs nothing but its settings class and its model class; a model's
+// manager adds only its title.
+template <typename Settings, typename Model>
+class ModelManager : public GLModelMgr {
+public:
+    GLSettings* createSettings() override { return new Settings; }
+    GLModel* createModel() override { return new Model(new Settings); }
+};
+

@@ -38,16 +38,6 @@ CubeSettings::CubeSettings() : GLSettings("Cube")
     load();
 }
 
-GLSettings* CubeMgr::createSettings()
-{
-    return new CubeSettings;
-}
-
-GLModel* CubeMgr::createModel()
-{
-    return new Cube(createSettings());
-}
-
 ColorCubeShape::ColorCubeShape(float size, int divisions) : size(size), divisions(divisions) {}
 
 std::vector<ColorCubeShape::Cell> ColorCubeShape::cells() const

@@ -12,11 +12,11 @@ public:
     CubeSettings();
 };
 
-class CubeMgr : public GLModelMgr {
+class Cube;
+
+class CubeMgr : public ModelManager<CubeSettings, Cube> {
 public:
     const char* title() override { return "Color Cube"; }
-    GLSettings* createSettings() override;
-    GLModel* createModel() override;
 };
 
 // divisions small cubes along each edge of a cube of edge size centred on the origin, with gaps as

@@ -28,16 +28,6 @@ DNASettings::DNASettings() : GLSettings("DNA")
     load();
 }
 
-GLSettings* DNAMgr::createSettings()
-{
-    return new DNASettings;
-}
-
-GLModel* DNAMgr::createModel()
-{
-    return new DNA(createSettings());
-}
-
 Rung::Rung(float baseRadius, float topRadius, float height, int slices, int stacks)
     : baseRadius(baseRadius), topRadius(topRadius), height(height), slices(slices), stacks(stacks)
 {

@@ -15,11 +15,11 @@ public:
     DNASettings();
 };
 
-class DNAMgr : public GLModelMgr {
+class DNA;
+
+class DNAMgr : public ModelManager<DNASettings, DNA> {
 public:
     const char* title() override { return "DNA"; }
-    GLSettings* createSettings() override;
-    GLModel* createModel() override;
 };
 
 // A cylinder along its own z axis, centred on the origin.

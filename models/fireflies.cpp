@@ -32,21 +32,6 @@ FirefliesSettings::FirefliesSettings() : GLSettings("Fireflies")
     load();
 }
 
-const char* FirefliesMgr::title()
-{
-    return "Fireflies";
-}
-
-GLSettings* FirefliesMgr::createSettings()
-{
-    return new FirefliesSettings;
-}
-
-GLModel* FirefliesMgr::createModel()
-{
-    return new Fireflies(new FirefliesSettings);
-}
-
 Fireflies::Fireflies(FirefliesSettings* settings)
     : GLModel(settings),
       timer_(200.0f),  // above the interval, so that the first update chooses rates

@@ -15,11 +15,11 @@ public:
     FirefliesSettings();
 };
 
-class FirefliesMgr : public GLModelMgr {
+class Fireflies;
+
+class FirefliesMgr : public ModelManager<FirefliesSettings, Fireflies> {
 public:
-    const char* title() override;
-    GLSettings* createSettings() override;
-    GLModel* createModel() override;
+    const char* title() override { return "Fireflies"; }
 };
 
 class Fireflies : public GLModel {

@@ -60,16 +60,6 @@ LogoSettings::LogoSettings() : GLSettings("QVRLogo")
     load();
 }
 
-GLSettings* LogoMgr::createSettings()
-{
-    return new LogoSettings;
-}
-
-GLModel* LogoMgr::createModel()
-{
-    return new LogoModel(createSettings());
-}
-
 void LogoShape::drawGeometry(float t)
 {
     const float specular[] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -11,11 +11,11 @@ public:
     LogoSettings();
 };
 
-class LogoMgr : public GLModelMgr {
+class LogoModel;
+
+class LogoMgr : public ModelManager<LogoSettings, LogoModel> {
 public:
     const char* title() override { return "Quorvane Logo"; }
-    GLSettings* createSettings() override;
-    GLModel* createModel() override;
 };
 
 // The emblem in the plane z = 0, facing +z; recorded into a display list at its first draw.

@@ -22,21 +22,6 @@ ORingsSettings::ORingsSettings() : GLSettings("O-Rings")
     load();
 }
 
-const char* ORingsMgr::title()
-{
-    return "O-Rings";
-}
-
-GLSettings* ORingsMgr::createSettings()
-{
-    return new ORingsSettings;
-}
-
-GLModel* ORingsMgr::createModel()
-{
-    return new ORings(new ORingsSettings);
-}
-
 ORings::ORings(ORingsSettings* settings)
     : GLModel(settings),
       spin_(static_cast<float>(sysRand() * 360.0 / SYS_RAND_MAX)),

@@ -15,11 +15,11 @@ public:
     ORingsSettings();
 };
 
-class ORingsMgr : public GLModelMgr {
+class ORings;
+
+class ORingsMgr : public ModelManager<ORingsSettings, ORings> {
 public:
-    const char* title() override;
-    GLSettings* createSettings() override;
-    GLModel* createModel() override;
+    const char* title() override { return "O-Rings"; }
 };
 
 class ORings : public GLModel {

@@ -31,21 +31,6 @@ AtomSettings::AtomSettings() : GLSettings("Atom")
     load();
 }
 
-const char* AtomMgr::title()
-{
-    return "Quirks and Quarks";
-}
-
-GLSettings* AtomMgr::createSettings()
-{
-    return new AtomSettings;
-}
-
-GLModel* AtomMgr::createModel()
-{
-    return new Atom(new AtomSettings);
-}
-
 Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(settings->getClamped("Quarks"))
 {
 }

@@ -13,11 +13,11 @@ public:
     AtomSettings();
 };
 
-class AtomMgr : public GLModelMgr {
+class Atom;
+
+class AtomMgr : public ModelManager<AtomSettings, Atom> {
 public:
-    const char* title() override;
-    GLSettings* createSettings() override;
-    GLModel* createModel() override;
+    const char* title() override { return "Quirks and Quarks"; }
 };
 
 class Atom : public GLModel {
