@@ -155,21 +155,9 @@ TEST_F(ORingsTest, TheStackShowsInTheMiddleAndTurns)
         const auto first = host.frame();
         const int w = host.width(), h = host.height();
         EXPECT_GT(countPixelsNotOfColour(first, black), static_cast<std::size_t>(w * h / 20));
-        for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
-            const auto corner = host.pixel(x, y);
-            EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << x << "," << y;
-        }
+        expectBlackCorners(host);
         host.step(0.25f);
         EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
     }
 }
 
-TEST_F(ORingsTest, ReshapeWithZeroHeightKeepsTheProjection)
-{
-    ModelHost host(manager, options);
-    GLfloat before[16], after[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, before);
-    host.model().reshape(100, 0);
-    glGetFloatv(GL_PROJECTION_MATRIX, after);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
-}

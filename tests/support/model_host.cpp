@@ -162,3 +162,12 @@ void storeSetting(GLModelMgr& manager, const char* key, std::int32_t value)
     setting->value = value;
     settings->save();
 }
+
+void expectBlackCorners(const ModelHost& host)
+{
+    const int w = host.width(), h = host.height();
+    for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+        const auto corner = host.pixel(x, y);
+        EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << "corner " << x << "," << y;
+    }
+}

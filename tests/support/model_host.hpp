@@ -69,6 +69,8 @@ private:
 // Pixels of an RGBA frame whose red, green and blue differ from rgb.
 std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame,
                                    const std::array<std::uint8_t, 3>& rgb);
+// The four corners of the host's frame are black: the scene keeps to the middle.
+void expectBlackCorners(const ModelHost& host);
 // Pixels whose red, green or blue differ between two frames of the same size.
 std::size_t countChangedPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
