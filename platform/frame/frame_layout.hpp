@@ -20,7 +20,7 @@ struct FrameLayout {
     IRectangle titleRow;  // empty when the frame has no title row
     IRectangle sysMenu, minButton, closeButton, titleText;
     std::vector<IRectangle> extensions;  // in the order of the specs
-    std::vector<IRectangle> separators;  // one per spec; empty for FrameSeparator::none
+    std::vector<IRectangle> separators;  // one per extension, empty for FrameSeparator::none
     IRectangle client;
 };
 
