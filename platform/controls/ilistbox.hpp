@@ -17,14 +17,6 @@ constexpr USHORT LN_KILLFOCUS = 3;
 constexpr USHORT LN_SCROLL = 4;
 constexpr USHORT LN_ENTER = 5;
 
-// Scrolling requests (WM_VSCROLL: mp2 high half the request); the mouse wheel comes as line steps.
-constexpr ULONG WM_VSCROLL = 0x0031;
-constexpr USHORT SB_LINEUP = 1;
-constexpr USHORT SB_LINEDOWN = 2;
-constexpr USHORT SB_PAGEUP = 3;
-constexpr USHORT SB_PAGEDOWN = 4;
-constexpr USHORT SB_SLIDERPOSITION = 6;  // mp2 low half: the new top row
-
 // A button face with a small black triangle pointing up or down: the arrows of scroll bars,
 // spin buttons and drop-down boxes.
 void paintArrowButton(IGraphicContext& context, const IRectangle& rect, bool up, bool pressed, bool enabled = true);

@@ -93,7 +93,8 @@ constexpr ULONG WM_PAINT = 0x0023;
 constexpr ULONG WM_TIMER = 0x0024;            // mp1: timer id
 constexpr ULONG WM_CLOSE = 0x0029;
 constexpr ULONG WM_QUIT = 0x002a;
-constexpr ULONG WM_CONTROL = 0x0030;          // mp1: (control id, notify code)
+constexpr ULONG WM_CONTROL = 0x0030;
+constexpr ULONG WM_VSCROLL = 0x0031;          // mp2: (position, SB_ request); the wheel sends line steps          // mp1: (control id, notify code)
 constexpr ULONG WM_SAVEAPPLICATION = 0x003e;
 constexpr ULONG WM_REALIZEPALETTE = 0x005e;
 constexpr ULONG WM_MOUSEMOVE = 0x0070;        // mp1: (x, y) in the window, mp2: (hit test, KC_ flags)
@@ -112,6 +113,13 @@ constexpr ULONG WM_BUTTON1CLICK = 0x0413;
 constexpr ULONG WM_BUTTON2CLICK = 0x0416;
 constexpr ULONG WM_BUTTON3CLICK = 0x0419;
 constexpr ULONG WM_USER = 0x1000;
+
+// WM_VSCROLL requests.
+constexpr USHORT SB_LINEUP = 1;
+constexpr USHORT SB_LINEDOWN = 2;
+constexpr USHORT SB_PAGEUP = 3;
+constexpr USHORT SB_PAGEDOWN = 4;
+constexpr USHORT SB_SLIDERPOSITION = 6;  // mp2 low half: the new top row
 
 // WM_CHAR flags.
 constexpr USHORT KC_CHAR = 0x0001;

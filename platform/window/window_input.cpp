@@ -111,8 +111,13 @@ QMSG message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, Time time)
 std::vector<QMSG> translateButton(const XButtonEvent& event, HWND hwnd, LONG cy)
 {
     int button = systemButton(event.button);
-    if (!button)
-        return {};  // wheel and extra buttons
+    if (!button) {
+        // The wheel scrolls the window under the pointer, a line a notch.
+        if (event.type == ButtonPress && (event.button == Button4 || event.button == Button5))
+            return {message(hwnd, WM_VSCROLL, nullptr,
+                            MPFROM2SHORT(0, event.button == Button4 ? SB_LINEUP : SB_LINEDOWN), event.time)};
+        return {};  // extra buttons
+    }
     int x = event.x, y = flipY(event.y, 1, cy);
     MPARAM mp1 = MPFROM2SHORT(USHORT(x), USHORT(y));
     MPARAM mp2 = MPFROM2SHORT(0, keyFlagsOf(event.state));

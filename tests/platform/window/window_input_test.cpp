@@ -122,6 +122,25 @@ TEST_F(Input, ButtonsArriveWithTheirPositionFromTheLowerLeft)
     }));
 }
 
+TEST_F(Input, TheWheelScrollsTheWindowUnderThePointerALineANotch)
+{
+    ServerGrab grab;
+    HWND window = recorder(HWND_DESKTOP, 50, 300, 200, 100);
+    ASSERT_TRUE(wintest::waitViewable(window));
+    pointTo(60, 310);
+    for (auto [xButton, request] : {std::pair{4, SB_LINEUP}, {5, SB_LINEDOWN}}) {
+        Recorder::clear();
+        XTestFakeButtonEvent(display, xButton, True, CurrentTime);
+        XTestFakeButtonEvent(display, xButton, False, CurrentTime);
+        XFlush(display);
+        ASSERT_TRUE(runUntil([&] { return !Recorder::messages(window, WM_VSCROLL).empty(); })) << xButton;
+        auto scrolls = Recorder::messages(window, WM_VSCROLL);
+        EXPECT_EQ(scrolls.size(), 1u) << "the release adds nothing";
+        EXPECT_EQ(SHORT2FROMMP(scrolls[0].mp2), request);
+        EXPECT_TRUE(Recorder::messages(window, WM_BUTTON1DOWN).empty());
+    }
+}
+
 // A window of another client, on a connection of its own.
 class ForeignClient {
 public:
