@@ -64,7 +64,7 @@ void IThread::start(std::function<void()> body)
     if (stackSize_) {
         std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         std::size_t size = (stackSize_ + page - 1) / page * page;
-        if (size < PTHREAD_STACK_MIN) size = PTHREAD_STACK_MIN;
+        if (size < static_cast<std::size_t>(PTHREAD_STACK_MIN)) size = static_cast<std::size_t>(PTHREAD_STACK_MIN);
         pthread_attr_setstacksize(&attr, size);
     }
     auto* start = new Start{this, std::move(body)};

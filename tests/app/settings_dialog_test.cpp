@@ -148,7 +148,9 @@ TEST_F(SettingsDialogTest, TheHelpPageListsTheHelpTextsThenTheFixedOnes)
         at.push_back(text.find(part));
     for (std::size_t i = 0; i < at.size(); ++i) {
         ASSERT_NE(at[i], std::string::npos) << i;
-        if (i) EXPECT_LT(at[i - 1], at[i]) << i;
+        if (i) {
+            EXPECT_LT(at[i - 1], at[i]) << i;
+        }
     }
     EXPECT_TRUE(help->isReadOnly());
     EXPECT_EQ(text.substr(text.size() - 26), "Default: reset to defaults") << "nothing after the last";

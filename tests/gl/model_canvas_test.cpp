@@ -227,7 +227,9 @@ TEST_F(ModelCanvasTest, ManyCanvasesInTurnLeaveNothingBehind)
     for (int i = 0; i < rounds; ++i) {
         auto* model = new ProbeModel({}, &deleted);
         auto canvas = std::make_unique<ModelCanvas>(preview, model, i % 3 != 0);
-        if (i % 2 == 0) ASSERT_TRUE(wintest::runUntil([&] { return model->frames > 1; })) << i;
+        if (i % 2 == 0) {
+            ASSERT_TRUE(wintest::runUntil([&] { return model->frames > 1; })) << i;
+        }
         canvas.reset();
         ASSERT_EQ(deleted, i + 1);
     }

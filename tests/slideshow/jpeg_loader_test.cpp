@@ -153,7 +153,9 @@ TEST_F(JpegFiles, EmbeddedStreamIsReadInPlace)
         Picture pic = loadImage(r);
         EXPECT_EQ(pic != nullptr, offset <= 16374) << offset;
         EXPECT_EQ(r.path.str(), path);
-        if (pic) EXPECT_EQ(pic->width, 30);
+        if (pic) {
+            EXPECT_EQ(pic->width, 30);
+        }
     }
     EXPECT_EQ(system(("ls " + dir.path() + " | grep -v -e '\\.snx$' -e '\\.jpg$' | grep -q .").c_str()) == 0, false)
         << "no temporary file is left";
