@@ -1,0 +1,5 @@
+#include "slideshow/slideshow_pages.hpp"
+
+void addSlideShowSettingsPages(ModuleSettingsDialog*)
+{
+}
