@@ -7,6 +7,8 @@ public:
     SlideShowModule() : ScreenSaverWindowModule("Slide Show") {}
     void reserved1() override {}
     void reserved2() override {}
-    // A black window filling the parent, in which the pictures are shown.
+    // The "Settings" and "Help" pages of the slide show.
+    void addSettingsPages(ModuleSettingsDialog* dialog) override;
+    // A new SlideShow filling the parent.
     IWindow* newWindow(IWindow* parent) override;
 };

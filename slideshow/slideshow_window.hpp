@@ -1,0 +1,68 @@
+// The slide show's window: every Delay seconds another picture of the directory, picked at random,
+// fitted to the window and painted centred on black, enlarged at most Scale times.
+#pragma once
+#include <memory>
+
+#include "platform/base/istring.hpp"
+#include "platform/controls/icanvas.hpp"
+#include "platform/graphics/igbitmap.hpp"
+#include "platform/window/ihandler.hpp"
+#include "platform/window/itimer.hpp"
+#include "slideshow/image_file_list.hpp"
+
+class IGraphicContext;
+
+class SlideShow : public ICanvas, public IPaintHandler {
+public:
+    // The ranges of the settings page; values outside them come only from a hand-edited file.
+    static constexpr int minimumDelay = 5, maximumDelay = 300;
+    static constexpr int minimumScale = 1, maximumScale = 12;
+    // Loads tried in one tick before the old picture is left on show.
+    static constexpr int maximumRetries = 500;
+
+    // Fills the parent; reads the settings, lists the files and starts the timer, whose first
+    // tick comes after a second.
+    explicit SlideShow(IWindow* parent);
+    ~SlideShow() override;
+
+    // Paints the whole window: black, and the picture centred on it.
+    virtual void draw(IGraphicContext& context);
+    // The "SlideShow" application of the settings file over the defaults.
+    virtual void loadSettings();
+
+    void buildFileList();
+    // The timer's step: follows the Delay setting and shows another picture.
+    void tick();
+    // Shows the file at the current index; false when it gives no picture.
+    bool loadPicture();
+
+    int delay() const { return delay_; }
+    int scale() const { return scale_; }
+    const IString& directory() const { return directory_; }
+    bool includesSubdirectories() const { return includeSubdirectories_ != 0; }
+    const FileList& fileList() const { return fileList_; }
+    int currentIndex() const { return currentIndex_; }
+    const IGBitmap* picture() const { return picture_.get(); }
+    const ITimer& timer() const { return timer_; }
+
+protected:
+    bool paintWindow(IPaintEvent& event) override;
+
+private:
+    // The picture at the drawn size, made once per size.
+    const IGBitmap& pictureSized(const ISize& size);
+
+    std::unique_ptr<IGBitmap> picture_;
+    std::unique_ptr<IGBitmap> stretched_;
+    FileList fileList_;
+    int currentIndex_ = 0;
+    int count_ = 0;
+    ITimer timer_;
+    IString directory_;
+    int delay_ = 15;
+    int includeSubdirectories_ = 0;
+    int scale_ = 1;
+};
+
+// The number of colours the display shows, from its default visual; asked once.
+long displayColorCount();
