@@ -5,13 +5,13 @@
 
 #include <cmath>
 
-void GLModel::setPerspective(long width, long height, double fovDegrees, double far)
+void GLModel::setPerspective(long width, long height, double fovDegrees, double far, double near)
 {
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     if (height <= 0) return;  // keeps the previous projection
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(fovDegrees, static_cast<double>(width) / static_cast<double>(height), 0.01, far);
+    gluPerspective(fovDegrees, static_cast<double>(width) / static_cast<double>(height), near, far);
     glMatrixMode(GL_MODELVIEW);
 }
 

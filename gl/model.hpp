@@ -28,9 +28,9 @@ public:
     virtual bool bounce() { return false; }
 
 protected:
-    // The viewport, then a perspective of `fovDegrees` from 0.01 to `far`; with a height of 0
+    // The viewport, then a perspective of `fovDegrees` from `near` to `far`; with a height of 0
     // the previous projection stays.
-    static void setPerspective(long width, long height, double fovDegrees, double far);
+    static void setPerspective(long width, long height, double fovDegrees, double far, double near = 0.01);
 
     GLSettings* settings;
 };

@@ -546,5 +546,5 @@ void Atlantis::drawBody(const SharkRecord& shark)
 
 void Atlantis::reshape(long width, long height)
 {
-    setPerspective(width, height, 40.0, 2000000.0);
+    setPerspective(width, height, 40.0, 2000000.0, 1.0);
 }
