@@ -332,5 +332,5 @@ void Droplets::draw()
 
 void Droplets::reshape(long width, long height)
 {
-    setPerspective(width, height, 45.0, 20.0);
+    setPerspective(width, height, 45.0, 20.0, 0.1);
 }

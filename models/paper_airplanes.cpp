@@ -111,5 +111,5 @@ void PaperPlanes::draw()
 void PaperPlanes::reshape(long width, long height)
 {
     // A frustum of half-height 1 at distance 1: a 90-degree field of view.
-    setPerspective(width, height, 90.0, 20.0);
+    setPerspective(width, height, 90.0, 20.0, 1.0);
 }
