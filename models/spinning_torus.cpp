@@ -186,5 +186,5 @@ void SpinningTorus::draw()
 
 void SpinningTorus::reshape(long width, long height)
 {
-    setPerspective(width, height, 45.0, 100.0);
+    setPerspective(width, height, 45.0, 100.0, 0.1);
 }

@@ -117,5 +117,5 @@ void Warp::draw()
 
 void Warp::reshape(long width, long height)
 {
-    setPerspective(width, height, 45.0, 100.0);
+    setPerspective(width, height, 45.0, 100.0, 0.1);
 }
