@@ -16,13 +16,6 @@ constexpr float maximumSlice = 0.1f;   // seconds of simulation per step
 constexpr float shortestFrame = 0.00001f;
 constexpr float longestFrame = 2.0f;
 
-// Wall time, not processor time: the swarm must move at the same pace however busy the machine is.
-long monotonicMilliseconds()
-{
-    static const std::uint64_t start = timerCount();
-    return static_cast<long>((timerCount() - start) / 1000);
-}
-
 // Three draws in [low, low + range], the first for z, then y, then x.
 Vector4 randomVector(double low, double range)
 {
@@ -161,7 +154,7 @@ Asteroids::Asteroids(AsteroidsSettings* settings)
     : GLModel(settings),
       count_(settings->getClamped("Count")),
       quality_(settings->getClamped("Quality")),
-      clock_(monotonicMilliseconds)
+      clock_(clockMilliseconds)
 {
 }
 

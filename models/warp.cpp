@@ -19,13 +19,6 @@ constexpr float maximumStep = 2.0f;
 
 float rollAngle = 0.0f;
 
-const std::uint64_t loadTime = timerCount();
-
-long millisecondsSinceLoad()
-{
-    return static_cast<long>((timerCount() - loadTime) / 1000u);
-}
-
 }  // namespace
 
 WarpSettings::WarpSettings() : GLSettings("Warp")
@@ -75,7 +68,7 @@ Warp::Warp(WarpSettings* settings, Clock clock)
     : GLModel(settings),
       count_(settings->getClamped("Count")),
       objects_(100),
-      clock_(clock ? std::move(clock) : Clock(millisecondsSinceLoad))
+      clock_(clock ? std::move(clock) : Clock(clockMilliseconds))
 {
 }
 

@@ -10,6 +10,15 @@ std::uint64_t timerCount()
     return std::uint64_t(now.tv_sec) * 1000000u + std::uint64_t(now.tv_nsec) / 1000u;
 }
 
+namespace {
+const std::uint64_t loadCount = timerCount();
+}
+
+long clockMilliseconds()
+{
+    return static_cast<long>((timerCount() - loadCount) / 1000u);
+}
+
 APIRET DosTmrQueryTime(QWORD* count)
 {
     if (!count) return ERROR_INVALID_PARAMETER;
