@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/side_light.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -47,33 +48,13 @@ void SpinningTorus::initialize()
 {
     for (int i = 0; i < ringCount; ++i) records_[i].colour = ringColours[i];
 
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glClearDepth(1.0);
-
-    material_.draw(1.0f);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
+    enableColouredSolids(material_);
     glShadeModel(GL_SMOOTH);
 
     bursting_ = false;
     scatter();
 
-    const float ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    const float direction[] = {0.866025f, 0.5f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glEnable(GL_LIGHT0);
-
-    const float none[] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
-    glEnable(GL_LIGHTING);
+    enableSideLight();
 }
 
 // The rings start on a shell 10 to 15 units from the origin, each with its own fixed spin axis.

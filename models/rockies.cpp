@@ -1,0 +1,221 @@
+#include "models/rockies.hpp"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+#include "platform/base/iexception.hpp"
+#include "models/side_light.hpp"
+#include "platform/base/random.hpp"
+
+namespace {
+
+constexpr float sin60 = 0.866025f;
+
+Vector4 displacedMidpoint(const Vector4& a, const Vector4& b, float amplitude)
+{
+    Vector4 m((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
+    m.y += sysRandIn(-amplitude / 2.0, amplitude);
+    return m;
+}
+
+}  // namespace
+
+RockiesSettings::RockiesSettings() : GLSettings("Rockies")
+{
+    add(new NumericSetting("Depth", "Subdivisions",
+                           "Subdivisions:  initial number of subdivisions used to create mountains.  The minimum "
+                           "value is 4, maximum 8, default is 6. The higher the number the more realistic the "
+                           "simulation, and the longer it takes to render. This is only an initial value and may "
+                           "be modified for optimum performance.",
+                           6, Rockies::minimumDepth, Rockies::maximumDepth));
+    load();
+}
+
+MountainScape::MountainScape(float size, float roughness, int depth)
+    : size(size), roughness(roughness), targetDepth(depth)
+{
+    generate();
+}
+
+void MountainScape::generate()
+{
+    currentDepth = 0;
+    ringsDrawn = 0;
+    done = false;
+    ringCount = 1;
+    vertexCount = 7;
+    // Blue is drawn first, red last.
+    const float blue = sysRandIn(0.0, 1.0);
+    const float green = sysRandIn(0.0, 1.0);
+    const float red = sysRandIn(0.0, 1.0);
+    baseColour = Vector4(red, green, blue);
+
+    const float corners[7][2] = {{0.0f, 0.0f},          {size, 0.0f},          {0.5f * size, -sin60 * size},
+                                 {-0.5f * size, -sin60 * size}, {-size, 0.0f}, {-0.5f * size, sin60 * size},
+                                 {0.5f * size, sin60 * size}};
+    vertices.assign(7, Vector4());
+    for (int i = 0; i < 7; ++i) vertices[i] = Vector4(corners[i][0], sysRandIn(0.0, roughness), corners[i][1]);
+}
+
+void MountainScape::subdivide()
+{
+    const int oldRings = ringCount;
+    ++currentDepth;
+    ringCount = static_cast<int>(std::pow(2.0, currentDepth) + 0.1);
+    vertexCount = 1 + 3 * ringCount * (ringCount + 1);
+    const float amplitude = roughness / static_cast<float>(ringCount);
+
+    std::vector<Vector4> grid;
+    grid.reserve(static_cast<std::size_t>(vertexCount));
+    grid.push_back(vertices[0]);
+    auto old = [this](int ring, int index) -> const Vector4& {
+        return vertices[ringStart(ring) + index % ringSize(ring)];
+    };
+    for (int m = 0; m < oldRings; ++m) {
+        // Between old rings m and m + 1.
+        int inner = 0, outer = 0;
+        for (int sector = 0; sector < 6; ++sector) {
+            for (int j = 0; j < 2 * m + 1; ++j) {
+                grid.push_back(displacedMidpoint(old(m, inner), old(m + 1, outer), amplitude));
+                if (j % 2 == 0)
+                    ++outer;
+                else
+                    ++inner;
+            }
+        }
+        // On old ring m + 1: its vertices and the midpoints of its edges.
+        int index = 0;
+        for (int sector = 0; sector < 6; ++sector) {
+            for (int k = 0; k < m + 1; ++k, ++index) {
+                grid.push_back(old(m + 1, index));
+                grid.push_back(displacedMidpoint(old(m + 1, index), old(m + 1, index + 1), amplitude));
+            }
+        }
+    }
+    vertices = std::move(grid);
+    if (currentDepth == targetDepth) done = true;
+}
+
+void MountainScape::colourForHeight(float height) const
+{
+    const Vector4 colour = baseColour * height;
+    glColor3fv(colour.data());
+}
+
+void MountainScape::triangle(int a, int b, int c) const
+{
+    const Vector4& va = vertices[a];
+    const Vector4& vb = vertices[b];
+    const Vector4& vc = vertices[c];
+    glBegin(GL_POLYGON);
+    glNormal3fv(triangleNormal(va, vb, vc).data());
+    for (const Vector4* v : {&va, &vb, &vc}) {
+        colourForHeight(v->y);
+        glVertex3fv(v->data());
+    }
+    glEnd();
+}
+
+void MountainScape::drawRing()
+{
+    if (ringsDrawn >= ringCount) return;
+    const int r = ringsDrawn;
+    if (r == 0) {
+        innerIndex = 0;
+        outerIndex = 1;
+    }
+    const int innerSize = ringSize(r), outerSize = ringSize(r + 1);
+    auto innerAt = [&](int i) { return innerIndex + (i % innerSize + innerSize) % innerSize; };
+    auto outerAt = [&](int o) { return outerIndex + o % outerSize; };
+    int i = 0, o = 0;
+    for (int sector = 0; sector < 6; ++sector) {
+        for (int j = 0; j <= 2 * r; ++j) {
+            if (j % 2 == 0) {
+                triangle(innerAt(i), outerAt(o), outerAt(o + 1));
+                if (j < 2 * r) ++i;
+                ++o;
+            } else {
+                triangle(innerAt(i), innerAt(i - 1), outerAt(o));
+            }
+        }
+    }
+    innerIndex = outerIndex;
+    outerIndex = innerIndex + outerSize;
+    ++ringsDrawn;
+}
+
+void MountainScape::step()
+{
+    if (currentDepth < targetDepth) {
+        subdivide();
+        return;
+    }
+    for (int k = 0; k < 5; ++k) drawRing();
+}
+
+Rockies::Rockies(GLSettings* settings)
+    : GLModel(settings),
+      depth_(settings->getClamped("Depth")),
+      scape_(3.5f, 2.0f, depth_),
+      material_(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
+{
+}
+
+void Rockies::initialize()
+{
+    glDrawBuffer(GL_FRONT);
+    enableColouredSolids(material_);
+    glShadeModel(GL_FLAT);
+
+    enableSideLight();
+}
+
+void Rockies::draw()
+{
+    glPushMatrix();
+    gluLookAt(0.0, 3.0, 4.0, 0.0, 1.0, 0.0, 0.0, 1.0, 0.0);
+    scape_.step();
+    // The screen is cleared only when a new grid is ready: until then the old landscape stays.
+    if (scape_.done) {
+        scape_.done = false;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glPopMatrix();
+    glFlush();
+}
+
+void Rockies::update(float seconds)
+{
+    elapsed_ += seconds;
+    if (scape_.ringsDrawn == scape_.ringCount && holdUntil_ < 0.0f)
+        holdUntil_ = elapsed_ < 10.0f ? elapsed_ : elapsed_ + 10.0f;
+    // A landscape finished before any time passed holds until 0, which is a time as well.
+    if (holdUntil_ < 0.0f || elapsed_ < holdUntil_) return;
+
+    const int previous = depth_;
+    if (elapsed_ < 40.0f && depth_ < maximumDepth) ++depth_;
+    if (elapsed_ > 130.0f && depth_ > minimumDepth) --depth_;
+    holdUntil_ = -1.0f;
+    elapsed_ = 0.0f;
+    scape_.generate();
+    scape_.targetDepth = depth_;
+    if (depth_ != previous) storeDepth();
+}
+
+// So that the next run starts at the adapted depth.
+void Rockies::storeDepth()
+{
+    if (Setting* setting = settings->get("Depth")) setting->value = depth_;
+    try {
+        settings->save();
+    } catch (const IException&) {
+        // A damaged or unwritable settings file costs only the stored depth, not the saver.
+    }
+}
+
+void Rockies::reshape(long width, long height)
+{
+    setPerspective(width, height, 45.0, 10.0);
+}
