@@ -1,5 +1,6 @@
 // The set-up that Spinning Torus and Rocky Mountains share: coloured solids under one white
-// directional light from the upper right in front, with a faint ambient part of its own and no ambient light of the scene.
+// directional light from the upper right in front, with a faint ambient part of its own and no
+// ambient light of the scene.
 #pragma once
 #include "gl/material.hpp"
 
