@@ -22,12 +22,21 @@
 #include <string>
 
 #include "gl/model.hpp"
+#include "models/asteroids.hpp"
+#include "models/bubbles.hpp"
 #include "models/color_cube.hpp"
 #include "models/dna.hpp"
+#include "models/droplets.hpp"
 #include "models/fireflies.hpp"
+#include "models/lines_3d.hpp"
 #include "models/logo_model.hpp"
 #include "models/o_rings.hpp"
+#include "models/paper_airplanes.hpp"
 #include "models/quirks_quarks.hpp"
+#include "models/rockies.hpp"
+#include "models/shark_tank.hpp"
+#include "models/spinning_torus.hpp"
+#include "models/warp.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -45,6 +54,15 @@ const BenchModel benchModels[] = {
     {"Quirks and Quarks", [] { return new AtomMgr; }},
     {"Fireflies", [] { return new FirefliesMgr; }},
     {"O-Rings", [] { return new ORingsMgr; }},
+    {"Shark Tank", [] { return new AtlantisMgr; }},
+    {"Rocky Mountains", [] { return new RockiesMgr; }},
+    {"Bubbles", [] { return new BubblesMgr; }},
+    {"Paper Airplanes", [] { return new PaperPlanesMgr; }},
+    {"3D Lines", [] { return new LinesMgr; }},
+    {"Spinning Torus", [] { return new SpinningTorusMgr; }},
+    {"Droplets", [] { return new DropletsMgr; }},
+    {"Warp", [] { return new WarpMgr; }},
+    {"Asteroids", [] { return new AsteroidsMgr; }},
 };
 
 struct FrameSize {

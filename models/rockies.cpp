@@ -217,5 +217,5 @@ void Rockies::storeDepth()
 
 void Rockies::reshape(long width, long height)
 {
-    setPerspective(width, height, 45.0, 10.0);
+    setPerspective(width, height, 45.0, 10.0, 1.0);
 }

@@ -64,6 +64,9 @@ TEST_F(NimbraTest, AFirstStartShowsTheLogoAndStoresTheEmptyChoice)
     EXPECT_EQ(list->selection(), 0u);
     for (unsigned long i = 2; i < list->count(); ++i) EXPECT_LT(list->itemText(i - 1), list->itemText(i));
     EXPECT_EQ(list->count(), unsigned(screenSaverModules().count()) + 1);
+    EXPECT_EQ(list->count(), 17u) << "the slide show and fifteen models";
+    EXPECT_EQ(list->itemText(1), "3D Lines");
+    EXPECT_EQ(list->itemText(list->count() - 1), "Warp");
     EXPECT_TRUE(window.previewPane()->isLogoVisible());
     EXPECT_EQ(window.previewedIndex(), -1);
     EXPECT_EQ(window.previewPane()->size(), Nimbra::previewSize);
@@ -195,13 +198,13 @@ TEST_F(NimbraTest, AModuleChosenInTheListWithMouseAndKeysIsPreviewedAndStored)
     ASSERT_TRUE(wintest::waitViewable(list->handle()));
     wintest::clickAt(list->handle(), IPoint(list->size().width() / 2, list->size().height() / 2));
     ASSERT_TRUE(wintest::runUntil([&] { return list->isListShowing(); }));
-    // " << Inactive >>", "Color Cube", "DNA", ...: two rows down.
+    // " << Inactive >>", "3D Lines", "Asteroids", ...: two rows down.
     wintest::typeKey(XK_Down);
     wintest::typeKey(XK_Down);
     wintest::typeKey(XK_Return);
-    const std::int32_t dna = screenSaverModules().indexOf("DNA");
-    ASSERT_TRUE(wintest::runUntil([&] { return window.previewedIndex() == dna; }));
-    EXPECT_EQ(user().elementWithKey("Module", "NimGL"), "DNA");
+    const std::int32_t asteroids = screenSaverModules().indexOf("Asteroids");
+    ASSERT_TRUE(wintest::runUntil([&] { return window.previewedIndex() == asteroids; }));
+    EXPECT_EQ(user().elementWithKey("Module", "NimGL"), "Asteroids");
     EXPECT_TRUE(appState().lockupFlag);
     EXPECT_FALSE(window.previewPane()->isLogoVisible());
 }

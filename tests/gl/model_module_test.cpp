@@ -84,8 +84,10 @@ TEST(GLModelModule, AddModelAppendsAModuleAndIsExportTwoByOrdinalAndName)
 
 TEST(GLModelModule, RegistryHoldsTheModelsInTheirOrderAfterTheSlideShow)
 {
-    const std::vector<std::string> expected{"Slide Show", "O-Rings",           "Fireflies",    "Color Cube",
-                                            "Quirks and Quarks", "DNA", "Quorvane Logo"};
+    const std::vector<std::string> expected{
+        "Slide Show",     "Shark Tank",        "O-Rings", "Fireflies", "Rocky Mountains", "Color Cube",
+        "Bubbles",        "Paper Airplanes",   "3D Lines", "Spinning Torus", "Quirks and Quarks", "DNA",
+        "Droplets",       "Warp",              "Asteroids", "Quorvane Logo"};
     std::vector<std::string> names;
     for (int i = 0; i < screenSaverModules().count(); ++i) names.push_back(screenSaverModules().item(i)->name());
     EXPECT_EQ(names, expected);

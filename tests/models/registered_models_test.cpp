@@ -19,7 +19,10 @@
 
 namespace {
 
-const char* const modelNames[] = {"O-Rings", "Fireflies", "Color Cube", "Quirks and Quarks", "DNA", "Quorvane Logo"};
+// In the registry's order.
+const char* const modelNames[] = {"Shark Tank",     "O-Rings",        "Fireflies", "Rocky Mountains", "Color Cube",
+                                  "Bubbles",        "Paper Airplanes", "3D Lines",  "Spinning Torus",  "Quirks and Quarks",
+                                  "DNA",            "Droplets",        "Warp",      "Asteroids",       "Quorvane Logo"};
 
 class RegisteredModel : public ::testing::TestWithParam<const char*> {
 protected:
