@@ -1,5 +1,254 @@
 #include "slideshow/slideshow_pages.hpp"
 
-void addSlideShowSettingsPages(ModuleSettingsDialog*)
+#include <array>
+#include <string_view>
+
+#include "app/app_state.hpp"
+#include "app/bitmap_button.hpp"
+#include "app/settings_dialog.hpp"
+#include "platform/controls/icheckbox.hpp"
+#include "platform/controls/ientryfield.hpp"
+#include "platform/controls/inotebook.hpp"
+#include "platform/controls/inumericspinbutton.hpp"
+#include "platform/controls/ipushbutton.hpp"
+#include "platform/controls/istatictext.hpp"
+#include "platform/frame/imessagebox.hpp"
+#include "platform/profile/iprofile.hpp"
+#include "platform/resource/iapplication.hpp"
+#include "slideshow/directory_dialog.hpp"
+
+namespace {
+
+const IFont pageFont("WarpSans", 9);
+constexpr const char* settingsFile = "nimgl.ini";
+constexpr ULONG saveFailedStringId = 770;
+constexpr ULONG titleStringId = 256;
+
+const char* const helpLines[] = {
+    "Search Directory:  directory which is searched for valid images",
+    "Include Subdirectories:  indicates whether or not sub-directories should be searched as well",
+    "Delay:  time in seconds between images",
+    "Scale:  maximum scaling of images",
+    "Undo:  undo all changes",
+};
+
+// The directory button's picture, a closed folder; '.' is the button's grey, which it leaves
+// out.
+using Art = std::array<std::string_view, 16>;
+constexpr Art folderArt = {
+    "................",
+    "................",
+    "..kkkkk.........",
+    ".kwwwwwk........",
+    ".kwyyyyykkkkkkk.",
+    ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.",
+    ".kooooooooooook.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+};
+constexpr bool wellFormed(const Art& art)
 {
+    for (std::string_view line : art)
+        if (line.size() != 16) return false;
+    return true;
+}
+static_assert(wellFormed(folderArt));
+
+// Pressed, the picture sinks one pixel right and down, as the other picture buttons do.
+IGBitmap folderPicture(bool pressed)
+{
+    PixelRecord record = makePixelRecord(16, 16, 4);
+    record.palette[0] = {204, 204, 204};  // the button's grey
+    record.palette[1] = {0, 0, 0};
+    record.palette[2] = {255, 255, 255};
+    record.palette[3] = {248, 208, 88};
+    record.palette[4] = {168, 128, 24};
+    const int shift = pressed ? 1 : 0;
+    for (int line = 0; line < 16; ++line) {
+        for (int column = 0; column < 16; ++column) {
+            int fromLine = line - shift, fromColumn = column - shift;
+            char key = fromLine < 0 || fromColumn < 0 ? '.' : folderArt[fromLine][fromColumn];
+            int index = key == 'k' ? 1 : key == 'w' ? 2 : key == 'y' ? 3 : key == 'o' ? 4 : 0;
+            setPixelIndex(record, column, 15 - line, index);
+        }
+    }
+    return IGBitmap(record);
+}
+
+template <typename T>
+T* autoDelete(T* window)
+{
+    window->setAutoDeleteObject(true);
+    return window;
+}
+
+IFrameWindow* frameOf(IWindow* window)
+{
+    for (; window; window = window->parent())
+        if (auto* frame = dynamic_cast<IFrameWindow*>(window)) return frame;
+    return nullptr;
+}
+
+}  // namespace
+
+void addSlideShowSettingsPages(ModuleSettingsDialog* dialog)
+{
+    INotebook* notebook = dialog->notebook;
+    notebook->addLastPage(INotebook::PageSettings("Settings", "Image display settings"),
+                          new SlideShowSettingsPage(notebook));
+    notebook->addLastPage(INotebook::PageSettings("Help", "Help Page"), new SlideShowHelpPage(notebook));
+}
+
+SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook)
+    : IMultiCellCanvas(pageId, notebook, notebook)
+{
+    ICommandHandler::handleEventsFor(this);
+    setAutoDeleteObject(true);
+    setFont(pageFont);
+    setDefaultCell(ISize(5, 5));
+    setColumnWidth(4, 5);
+    setRowHeight(12, 5);
+
+    auto* title = autoDelete(new IStaticText(titleId, this, this));
+    title->setText("Search Directory");
+    title->setAlignment(IStaticText::centerCenter);
+    addToCell(title, 2, 2, 4, 1);
+
+    // No text limit of its own: the field must hold whatever the dialog returns or the file holds.
+    directory_ = autoDelete(new IEntryField(directoryId, this, this));
+    addToCell(directory_, 2, 3, 3, 1);
+
+    directoryButton_ = autoDelete(
+        new BitmapButton(directoryButtonId, this, this, folderPicture(false), folderPicture(true), IRectangle()));
+    addToCell(directoryButton_, 5, 3);
+
+    subdirectories_ = autoDelete(new ICheckBox(subdirectoriesId, this, this));
+    subdirectories_->setBackgroundColor(IColor(IColor::dialogBackground));
+    subdirectories_->setText("Include Subdirectories");
+    addToCell(subdirectories_, 3, 4, 3, 1);
+
+    const ULONG spinStyle = SPBS_MASTER | SPBS_READONLY | SPBS_JUSTRIGHT | WS_TABSTOP | WS_VISIBLE;
+    delay_ = autoDelete(new INumericSpinButton(delayId, this, this, IRectangle(), spinStyle | SPBS_FASTSPIN));
+    delay_->setLimit(3);
+    delay_->setRange(5, 300);
+    addToCell(delay_, 2, 6);
+    auto* delayLabel = autoDelete(new IStaticText(delayLabelId, this, this));
+    delayLabel->setText("Delay (seconds)");
+    delayLabel->setAlignment(IStaticText::centerLeft);
+    addToCell(delayLabel, 4, 6, 2, 1);
+
+    scale_ = autoDelete(new INumericSpinButton(scaleId, this, this, IRectangle(), spinStyle));
+    scale_->setLimit(3);
+    scale_->setRange(1, 12);
+    addToCell(scale_, 2, 8);
+    auto* scaleLabel = autoDelete(new IStaticText(scaleLabelId, this, this));
+    scaleLabel->setText("Scale (x times)");
+    scaleLabel->setAlignment(IStaticText::centerLeft);
+    addToCell(scaleLabel, 4, 8, 2, 1);
+
+    auto* undoButton = autoDelete(
+        new IPushButton(undoId, this, this, IRectangle(), WS_GROUP | WS_TABSTOP | WS_VISIBLE));
+    undoButton->setText("Undo");
+    addToCell(undoButton, 2, 11, 4, 1);
+
+    setColumnWidth(4, 1, true);
+    setColumnWidth(6, defaultCell().width());
+    setRowHeight(12, defaultCell().height());
+    undo();
+}
+
+SlideShowSettingsPage::~SlideShowSettingsPage()
+{
+    ICommandHandler::stopHandlingEventsFor(this);
+    store();
+}
+
+MRESULT SlideShowSettingsPage::defaultProcedure(IEvent& event)
+{
+    if (event.eventId() == WM_DESTROY) store();
+    return IMultiCellCanvas::defaultProcedure(event);
+}
+
+void SlideShowSettingsPage::undo()
+{
+    delay_->setValue(defaultDelay);
+    scale_->setValue(defaultScale);
+    directory_->setText(defaultDirectory);
+    subdirectories_->deselect();
+
+    IProfile profile(settingsFile);
+    if (!profile.containsApplication(application)) return;
+    // A value of the wrong size counts as missing, so a damaged key cannot keep the page from
+    // opening.
+    auto integer = [&](const char* key, long& value) {
+        if (!profile.containsKeyName(key, application)) return false;
+        IString bytes = profile.elementWithKey(key, application);
+        if (bytes.size() != 4) return false;
+        value = profile.integerWithKey(key, application);
+        return true;
+    };
+    long value = 0;
+    if (integer("Delay", value)) delay_->setValue(value);
+    if (integer("Scale", value)) scale_->setValue(value);
+    if (profile.containsKeyName("Dir", application)) {
+        directory_->setText(profile.elementWithKey("Dir", application));
+        if (integer("Sub", value)) subdirectories_->select(value != 0);
+    }
+}
+
+void SlideShowSettingsPage::store()
+{
+    if (stored_) return;
+    stored_ = true;
+    try {
+        IProfile profile(settingsFile);
+        profile.setDefaultApplicationName(application);
+        profile.addOrReplaceElementWithKey("Delay", delay_->value());
+        profile.addOrReplaceElementWithKey("Scale", scale_->value());
+        profile.addOrReplaceElementWithKey("Dir", directory_->text());
+        profile.addOrReplaceElementWithKey("Sub", subdirectories_->isSelected() ? 1L : 0L);
+    } catch (const IException& error) {
+        // The dialog closes either way; the user learns that the values were not stored.
+        const IResourceLibrary& resources = IApplication::current().userResourceLibrary();
+        IString text = resources.loadString(saveFailedStringId) + "\n\n" + error.text();
+        IMessageBox box(appState().mainWindow);
+        box.setTitle(resources.loadString(titleStringId));
+        box.show(text, IMessageBox::okButton | IMessageBox::errorIcon);
+    }
+}
+
+void SlideShowSettingsPage::chooseDirectory()
+{
+    DirectorySelector selector(directory_->text(), subdirectories_->isSelected(), frameOf(this));
+    if (!selector.accepted()) return;
+    directory_->setText(selector.directory());
+    subdirectories_->select(selector.includeSubdirectories());
+}
+
+bool SlideShowSettingsPage::command(ICommandEvent& event)
+{
+    switch (event.commandId()) {
+    case undoId: undo(); return true;
+    case directoryButtonId: chooseDirectory(); return true;
+    default: return false;
+    }
+}
+
+SlideShowHelpPage::SlideShowHelpPage(INotebook* notebook)
+    : IMultiLineEdit(pageId, notebook, notebook)
+{
+    setAutoDeleteObject(true);
+    setFont(pageFont);
+    enableReadOnly();
+    for (std::size_t i = 0; i < std::size(helpLines); ++i) {
+        if (i) addLineAsLast("");
+        addLineAsLast(helpLines[i]);
+    }
 }

@@ -1,0 +1,194 @@
+// The slide show's "Settings" and "Help" pages in the module settings dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "app/settings_dialog.hpp"
+#include "platform/controls/icheckbox.hpp"
+#include "platform/controls/ientryfield.hpp"
+#include "platform/controls/inumericspinbutton.hpp"
+#include "platform/controls/istatictext.hpp"
+#include "platform/profile/iprofile.hpp"
+#include "platform/resource/iapplication.hpp"
+#include "slideshow/slideshow_pages.hpp"
+#include "tests/support/xvfb_server.hpp"
+
+namespace {
+
+constexpr const char* app = "SlideShow";
+
+std::string cwd()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+class SlideShowPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(usePrivateScreen());
+        char pattern[] = "/tmp/nimgl-slidepages-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        ASSERT_EQ(chdir(pattern), 0);
+        dir = cwd();  // resolved, as the dialog shows it
+        IApplication::current().setUserResourceLibrary("nimgl");
+        dialog = new ModuleSettingsDialog("Slide Show Settings");
+    }
+    void TearDown() override
+    {
+        if (WinIsWindow(0, dialog->handle())) WinDestroyWindow(dialog->handle());
+        delete dialog;
+        ASSERT_EQ(chdir("/"), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    SlideShowSettingsPage* addPages()
+    {
+        addSlideShowSettingsPages(dialog);
+        page = child<SlideShowSettingsPage>(SlideShowSettingsPage::pageId, dialog->notebook);
+        return page;
+    }
+    template <typename T>
+    T* child(ULONG id, IWindow* parent = nullptr)
+    {
+        parent = parent ? parent : page;
+        return dynamic_cast<T*>(IWindow::windowWithHandle(WinWindowFromID(parent->handle(), id)));
+    }
+    // Pages go with the notebook and store when the dialog is destroyed.
+    void closeDialog() { WinDestroyWindow(dialog->handle()); }
+    static IProfile file() { return IProfile("nimgl.ini"); }
+
+    std::string dir;
+    ModuleSettingsDialog* dialog = nullptr;
+    SlideShowSettingsPage* page = nullptr;
+};
+
+struct Shown {
+    const char* name;
+    bool stored;
+    long delay, scale;
+    std::string directory;
+    bool sub;
+};
+
+}  // namespace
+
+TEST_F(SlideShowPagesTest, ThePageShowsTheStoredValuesOrTheDefaultsInItsCells)
+{
+    const Shown cases[] = {
+        {"nothing stored", false, 15, 1, "C:\\OS2\\BITMAP", false},
+        {"all stored", true, 120, 7, "/srv/pictures/" + std::string(900, 'p'), true},
+    };
+    for (const Shown& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) {
+            file().setDefaultApplicationName(app)
+                .addOrReplaceElementWithKey("Delay", c.delay)
+                .addOrReplaceElementWithKey("Scale", c.scale)
+                .addOrReplaceElementWithKey("Dir", IString(c.directory.c_str()))
+                .addOrReplaceElementWithKey("Sub", 1L);
+            delete dialog;
+            dialog = new ModuleSettingsDialog("Slide Show Settings");
+        }
+        ASSERT_NE(addPages(), nullptr);
+        EXPECT_EQ(child<INumericSpinButton>(25)->value(), c.delay);
+        EXPECT_EQ(child<INumericSpinButton>(27)->value(), c.scale);
+        EXPECT_EQ(child<IEntryField>(23)->text(), c.directory.c_str()) << "kept whole, past any limit";
+        EXPECT_EQ(child<ICheckBox>(24)->isSelected(), c.sub);
+    }
+}
+
+TEST_F(SlideShowPagesTest, ControlsSitInTheirCellsWithTheirTexts)
+{
+    addPages();
+    platformStartTimer(50, [&] {
+        if (WinIsWindow(0, dialog->handle()) && page->size().width() > 0) dialog->dismiss(0);
+    });
+    dialog->showModally();
+    struct Cell {
+        ULONG id;
+        unsigned long column, row, columns;
+        const char* text;
+    };
+    const Cell cells[] = {
+        {22, 2, 2, 4, "Search Directory"}, {23, 2, 3, 3, nullptr},          {1056, 5, 3, 1, nullptr},
+        {24, 3, 4, 3, "Include Subdirectories"}, {25, 2, 6, 1, nullptr},    {26, 4, 6, 2, "Delay (seconds)"},
+        {27, 2, 8, 1, nullptr},                  {28, 4, 8, 2, "Scale (x times)"}, {99, 2, 11, 4, "Undo"},
+    };
+    for (const Cell& c : cells) {
+        auto* control = child<IControl>(c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        IRectangle cell = page->cellRect(c.column, c.row, c.columns, 1);
+        EXPECT_EQ(control->position().x(), cell.minX()) << c.id;
+        EXPECT_EQ(control->position().y(), cell.minY()) << c.id;
+        EXPECT_EQ(control->size().width(), cell.width()) << c.id;
+        if (c.text) {
+            EXPECT_EQ(control->text(), c.text) << c.id;
+        }
+    }
+    auto* delay = child<INumericSpinButton>(25);
+    auto* scale = child<INumericSpinButton>(27);
+    EXPECT_EQ(delay->lowerLimit(), 5);
+    EXPECT_EQ(delay->upperLimit(), 300);
+    EXPECT_EQ(scale->lowerLimit(), 1);
+    EXPECT_EQ(scale->upperLimit(), 12);
+}
+
+TEST_F(SlideShowPagesTest, ClosingWritesAllFourKeysEvenUntouched)
+{
+    addPages();
+    closeDialog();
+    IProfile stored = file();
+    EXPECT_EQ(stored.numberOfKeys(app), 4u);
+    for (const char* key : {"Delay", "Scale", "Sub"})
+        EXPECT_EQ(stored.elementWithKey(key, app).size(), 4u) << key << " is a 4-byte integer";
+    EXPECT_EQ(stored.integerWithKey("Delay", app), 15);
+    EXPECT_EQ(stored.integerWithKey("Scale", app), 1);
+    EXPECT_EQ(stored.integerWithKey("Sub", app), 0);
+    EXPECT_EQ(stored.elementWithKey("Dir", app), "C:\\OS2\\BITMAP") << "no terminator";
+}
+
+TEST_F(SlideShowPagesTest, UndoRereadsTheStoredValuesAndClosingWritesTheShownOnes)
+{
+    file().setDefaultApplicationName(app).addOrReplaceElementWithKey("Delay", 30L).addOrReplaceElementWithKey(
+        "Dir", IString("/pics"));
+    addPages();
+    auto* delay = child<INumericSpinButton>(25);
+    auto* scale = child<INumericSpinButton>(27);
+    auto* directory = child<IEntryField>(23);
+    auto* sub = child<ICheckBox>(24);
+    delay->setValue(200);
+    scale->setValue(9);
+    directory->setText("/elsewhere");
+    sub->select();
+    page->sendEvent(WM_COMMAND, MPFROMSHORT(SlideShowSettingsPage::undoId));
+    EXPECT_EQ(delay->value(), 30) << "the stored value, not the default";
+    EXPECT_EQ(scale->value(), 1) << "nothing stored: the default";
+    EXPECT_EQ(directory->text(), "/pics");
+    EXPECT_FALSE(sub->isSelected());
+
+    scale->setValue(4);
+    directory->setText("");
+    closeDialog();
+    IProfile stored = file();
+    EXPECT_EQ(stored.integerWithKey("Delay", app), 30);
+    EXPECT_EQ(stored.integerWithKey("Scale", app), 4);
+    EXPECT_TRUE(stored.containsKeyName("Dir", app)) << "written even when empty";
+    EXPECT_EQ(stored.elementWithKey("Dir", app), "");
+}
+
+TEST_F(SlideShowPagesTest, TheHelpPageListsItsTextsInOrder)
+{
+    addPages();
+    auto* help = child<SlideShowHelpPage>(SlideShowHelpPage::pageId, dialog->notebook);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isReadOnly());
+    EXPECT_EQ(help->text(),
+              "Search Directory:  directory which is searched for valid images\n\n"
+              "Include Subdirectories:  indicates whether or not sub-directories should be searched as well\n\n"
+              "Delay:  time in seconds between images\n\n"
+              "Scale:  maximum scaling of images\n\n"
+              "Undo:  undo all changes");
+}
