@@ -27,13 +27,14 @@ std::vector<std::string> listedSubdirectories(const std::string& directory);
 class DirectoryDialog : public IFrameWindow, public ICommandHandler, public ISelectHandler {
 public:
     static constexpr unsigned long frameId = 1000;
-    static constexpr ULONG clientId = 1;
-    static constexpr ULONG directoryId = 2;
-    static constexpr ULONG placesId = 3;
-    static constexpr ULONG listId = 4;
-    static constexpr ULONG includeId = 5;
+    // Every window of the dialog has an id of its own; OK and Cancel are the dialog results.
     static constexpr ULONG okId = 1;
     static constexpr ULONG cancelId = 2;
+    static constexpr ULONG clientId = 9;
+    static constexpr ULONG directoryId = 10;
+    static constexpr ULONG placesId = 11;
+    static constexpr ULONG listId = 12;
+    static constexpr ULONG includeId = 13;
     static constexpr unsigned long directoryLimit = 512;
 
     explicit DirectoryDialog(IWindow* owner = nullptr);

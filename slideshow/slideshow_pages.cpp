@@ -1,5 +1,7 @@
 #include "slideshow/slideshow_pages.hpp"
 
+#include "slideshow/slideshow_settings.hpp"
+
 #include <array>
 #include <string_view>
 
@@ -180,7 +182,7 @@ void SlideShowSettingsPage::undo()
 {
     delay_->setValue(defaultDelay);
     scale_->setValue(defaultScale);
-    directory_->setText(defaultDirectory);
+    directory_->setText(defaultSlideShowDirectory());
     subdirectories_->deselect();
 
     IProfile profile(settingsFile);

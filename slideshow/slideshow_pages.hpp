@@ -33,7 +33,6 @@ public:
     static constexpr const char* application = "SlideShow";
     static constexpr long defaultDelay = 15;
     static constexpr long defaultScale = 1;
-    static constexpr const char* defaultDirectory = "C:\\OS2\\BITMAP";
 
     explicit SlideShowSettingsPage(INotebook* notebook);
     // Writes the four keys (once; see store).

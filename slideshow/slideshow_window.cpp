@@ -1,5 +1,7 @@
 #include "slideshow/slideshow_window.hpp"
 
+#include "slideshow/slideshow_settings.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
@@ -17,7 +19,6 @@
 namespace {
 
 constexpr const char* application = "SlideShow";
-constexpr const char* defaultDirectory = "C:\\OS2\\BITMAP";
 constexpr int defaultDelay = 15;
 constexpr int defaultScale = 1;
 constexpr unsigned long firstTickMs = 1000;
@@ -57,7 +58,7 @@ void SlideShow::loadSettings()
 {
     delay_ = defaultDelay;
     scale_ = defaultScale;
-    directory_ = defaultDirectory;
+    directory_ = defaultSlideShowDirectory();
     includeSubdirectories_ = 0;
     try {
         IProfile profile(GLSettings::fileName);
@@ -76,7 +77,7 @@ void SlideShow::loadSettings()
         // A damaged settings file: the slide show still runs, on its defaults.
         delay_ = defaultDelay;
         scale_ = defaultScale;
-        directory_ = defaultDirectory;
+        directory_ = defaultSlideShowDirectory();
         includeSubdirectories_ = 0;
     }
     // Out-of-range values come only from a hand-edited file; a zero delay would spin the timer

@@ -1,18 +1,31 @@
-// The slide show's "Settings" and "Help" pages in the module settings dialog.
+// The slide show's "Settings" and "Help" pages in the module settings dialog, and the directory
+// dialog opened from the settings page, on a screen of the test's own.
 #include <gtest/gtest.h>
 
+#include "slideshow/slideshow_settings.hpp"
+
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+#include <X11/keysym.h>
 
 #include "app/settings_dialog.hpp"
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/ientryfield.hpp"
+#include "platform/controls/ilistbox.hpp"
 #include "platform/controls/inumericspinbutton.hpp"
+#include "platform/controls/ipushbutton.hpp"
+#include "platform/controls/iselecthandler.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "slideshow/directory_dialog.hpp"
 #include "slideshow/slideshow_pages.hpp"
+#include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
 namespace {
@@ -78,7 +91,7 @@ struct Shown {
 TEST_F(SlideShowPagesTest, ThePageShowsTheStoredValuesOrTheDefaultsInItsCells)
 {
     const Shown cases[] = {
-        {"nothing stored", false, 15, 1, "C:\\OS2\\BITMAP", false},
+        {"nothing stored", false, 15, 1, defaultSlideShowDirectory().str(), false},
         {"all stored", true, 120, 7, "/srv/pictures/" + std::string(900, 'p'), true},
     };
     for (const Shown& c : cases) {
@@ -103,10 +116,11 @@ TEST_F(SlideShowPagesTest, ThePageShowsTheStoredValuesOrTheDefaultsInItsCells)
 TEST_F(SlideShowPagesTest, ControlsSitInTheirCellsWithTheirTexts)
 {
     addPages();
-    platformStartTimer(50, [&] {
+    ULONG timer = platformStartTimer(50, [&] {
         if (WinIsWindow(0, dialog->handle()) && page->size().width() > 0) dialog->dismiss(0);
     });
     dialog->showModally();
+    platformStopTimer(timer);
     struct Cell {
         ULONG id;
         unsigned long column, row, columns;
@@ -147,7 +161,7 @@ TEST_F(SlideShowPagesTest, ClosingWritesAllFourKeysEvenUntouched)
     EXPECT_EQ(stored.integerWithKey("Delay", app), 15);
     EXPECT_EQ(stored.integerWithKey("Scale", app), 1);
     EXPECT_EQ(stored.integerWithKey("Sub", app), 0);
-    EXPECT_EQ(stored.elementWithKey("Dir", app), "C:\\OS2\\BITMAP") << "no terminator";
+    EXPECT_EQ(stored.elementWithKey("Dir", app), defaultSlideShowDirectory()) << "no terminator";
 }
 
 TEST_F(SlideShowPagesTest, UndoRereadsTheStoredValuesAndClosingWritesTheShownOnes)
@@ -191,4 +205,106 @@ TEST_F(SlideShowPagesTest, TheHelpPageListsItsTextsInOrder)
               "Delay:  time in seconds between images\n\n"
               "Scale:  maximum scaling of images\n\n"
               "Undo:  undo all changes");
+}
+
+// The directory dialog driven from the page's button: steps run one at a time inside its modal
+// loop, each when the one before has done its part.
+class SlideShowDirectoryButtonTest : public SlideShowPagesTest {
+protected:
+    void SetUp() override
+    {
+        SlideShowPagesTest::SetUp();
+        for (const char* sub : {"tree", "tree/alpha", "tree/beta", "tree/beta/inner", "tree/.hidden"})
+            ASSERT_EQ(mkdir((dir + "/" + sub).c_str(), 0755), 0);
+        file().addOrReplaceElementWithKey("Dir", IString((dir + "/tree").c_str()), app);
+        addPages();
+        start = cwd();
+    }
+    DirectoryDialog* directoryDialog()
+    {
+        HWND frame = WinWindowFromID(HWND_DESKTOP, DirectoryDialog::frameId);
+        return frame ? dynamic_cast<DirectoryDialog*>(IWindow::windowWithHandle(frame)) : nullptr;
+    }
+    // Presses the page's directory button and runs the steps against the dialog.
+    void runDialog(std::vector<std::function<bool(DirectoryDialog&)>> steps)
+    {
+        std::size_t next = 0;
+        ULONG timer = platformStartTimer(50, [&] {
+            DirectoryDialog* shown = directoryDialog();
+            if (shown && next < steps.size() && steps[next](*shown)) ++next;
+        });
+        page->sendEvent(WM_COMMAND, MPFROMSHORT(SlideShowSettingsPage::directoryButtonId));
+        platformStopTimer(timer);
+        EXPECT_EQ(next, steps.size()) << "every step ran";
+    }
+    static std::vector<std::string> items(DirectoryDialog& shown)
+    {
+        auto* list = dynamic_cast<IListBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::listId)));
+        std::vector<std::string> texts;
+        for (unsigned long i = 0; list && i < list->count(); ++i) texts.push_back(list->itemText(i).c_str());
+        return texts;
+    }
+    static bool enterItem(DirectoryDialog& shown, const char* name)
+    {
+        auto* list = dynamic_cast<IListBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::listId)));
+        unsigned long at = list->locateText(name);
+        if (at == IListBox::notFound) return false;
+        list->select(at);
+        notifyOwner(*list, LN_ENTER);
+        return true;
+    }
+    static bool press(DirectoryDialog& shown, ULONG id)
+    {
+        // By its id among the client's children: the frame has other windows of small ids.
+        auto* button = dynamic_cast<IPushButton*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), id)));
+        if (!button) return false;
+        button->click();  // its command goes up through the client to the dialog
+        return true;
+    }
+    static IString field(DirectoryDialog& shown)
+    {
+        return dynamic_cast<IEntryField*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::directoryId)))->text();
+    }
+    std::string start;
+};
+
+TEST_F(SlideShowDirectoryButtonTest, EnteringASubdirectoryAndOkGivesItsPathToThePage)
+{
+    std::vector<std::string> listed;
+    runDialog({
+        [&](DirectoryDialog& shown) {
+            listed = items(shown);
+            return enterItem(shown, "beta");
+        },
+        [&](DirectoryDialog& shown) { return field(shown) == (dir + "/tree/beta").c_str() && enterItem(shown, "inner"); },
+        [&](DirectoryDialog& shown) { return field(shown) == (dir + "/tree/beta/inner").c_str() && enterItem(shown, ".."); },
+        [&](DirectoryDialog& shown) {
+            auto* include = dynamic_cast<ICheckBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::includeId)));
+            include->select();
+            return field(shown) == (dir + "/tree/beta").c_str() && press(shown, DirectoryDialog::okId);
+        },
+    });
+    EXPECT_EQ(listed, (std::vector<std::string>{"..", "alpha", "beta"})) << "hidden names left out";
+    EXPECT_EQ(child<IEntryField>(23)->text(), (dir + "/tree/beta").c_str());
+    EXPECT_TRUE(child<ICheckBox>(24)->isSelected());
+    EXPECT_EQ(cwd(), start) << "the starting directory is current again";
+}
+
+TEST_F(SlideShowDirectoryButtonTest, CancelChangesNothing)
+{
+    child<ICheckBox>(24)->select();
+    bool includeShown = false;
+    runDialog({
+        [&](DirectoryDialog& shown) {
+            includeShown = dynamic_cast<ICheckBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::includeId)))->isSelected();
+            return enterItem(shown, "alpha");
+        },
+        [&](DirectoryDialog& shown) {
+            return field(shown) == (dir + "/tree/alpha").c_str() && press(shown, DirectoryDialog::cancelId);
+        },
+    });
+    EXPECT_TRUE(includeShown) << "the page's state is the dialog's start";
+    EXPECT_EQ(child<IEntryField>(23)->text(), (dir + "/tree").c_str());
+    EXPECT_TRUE(child<ICheckBox>(24)->isSelected());
+    EXPECT_EQ(cwd(), start);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "slideshow/slideshow_settings.hpp"
+
 #include "app/registry.hpp"
 #include "app/settings.hpp"
 #include "platform/profile/iprofile.hpp"
@@ -223,7 +225,7 @@ TEST_F(SlideShowTest, SettingsComeFromTheFileAndAreKeptInTheirRanges)
         SlideShow& show = open();  // no settings file yet: the defaults
         EXPECT_EQ(show.delay(), 15);
         EXPECT_EQ(show.scale(), 1);
-        EXPECT_STREQ(show.directory(), "C:\\OS2\\BITMAP");
+        EXPECT_EQ(IString(show.directory()), defaultSlideShowDirectory());
         EXPECT_FALSE(show.includesSubdirectories());
     }
     ASSERT_EQ(mkdir((pictures.path() + "/deeper").c_str(), 0700), 0);
