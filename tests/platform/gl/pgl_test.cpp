@@ -21,9 +21,10 @@ protected:
         ASSERT_NE(display.get(), nullptr);
         ASSERT_NE(glWindowVisual(display.get()), nullptr);
     }
+    // A test's own binding lives on its stack and is gone by now: the GLX one releases.
     void TearDown() override {
-        pglMakeCurrent(hab, 0, 0);
         setGLBinding(nullptr);
+        pglMakeCurrent(hab, 0, 0);
     }
 
     PVISUALCONFIG windowConfig() {
