@@ -125,13 +125,17 @@ void SettingsPage::store()
         for (auto& link : links_) link->commit();
         settings_->save();
     } catch (const IException& error) {
-        // The dialog closes either way; the user learns that the values were not stored.
-        const IResourceLibrary& resources = IApplication::current().userResourceLibrary();
-        IString text = resources.loadString(saveFailedStringId) + "\n\n" + error.text();
-        IMessageBox box(appState().mainWindow);
-        box.setTitle(resources.loadString(titleStringId));
-        box.show(text, IMessageBox::okButton | IMessageBox::errorIcon);
+        reportSettingsNotSaved(error);
     }
+}
+
+void reportSettingsNotSaved(const IException& error)
+{
+    const IResourceLibrary& resources = IApplication::current().userResourceLibrary();
+    IString text = resources.loadString(saveFailedStringId) + "\n\n" + error.text();
+    IMessageBox box(appState().mainWindow);
+    box.setTitle(resources.loadString(titleStringId));
+    box.show(text, IMessageBox::okButton | IMessageBox::errorIcon);
 }
 
 void SettingsPage::buildControls()

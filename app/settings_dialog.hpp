@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/settings.hpp"
+#include "platform/base/iexception.hpp"
 #include "platform/controls/imulticellcanvas.hpp"
 #include "platform/controls/imultilineedit.hpp"
 #include "platform/controls/inotebook.hpp"
@@ -27,6 +28,10 @@ public:
 
     INotebook* notebook;
 };
+
+// Tells the user, in a message box owned by the configuration window, that a page's settings could
+// not be stored and why. The pages' dialogs close all the same.
+void reportSettingsNotSaved(const IException& error);
 
 // Ties one control to one setting.
 class SettingLink {

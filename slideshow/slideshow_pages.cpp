@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/app_state.hpp"
 #include "app/bitmap_button.hpp"
 #include "app/settings_dialog.hpp"
 #include "platform/controls/icheckbox.hpp"
@@ -14,7 +13,6 @@
 #include "platform/controls/inumericspinbutton.hpp"
 #include "platform/controls/ipushbutton.hpp"
 #include "platform/controls/istatictext.hpp"
-#include "platform/frame/imessagebox.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "slideshow/directory_dialog.hpp"
@@ -22,9 +20,6 @@
 namespace {
 
 const IFont pageFont("WarpSans", 9);
-constexpr const char* settingsFile = "nimgl.ini";
-constexpr ULONG saveFailedStringId = 770;
-constexpr ULONG titleStringId = 256;
 
 const char* const helpLines[] = {
     "Search Directory:  directory which is searched for valid images",
@@ -185,7 +180,7 @@ void SlideShowSettingsPage::undo()
     directory_->setText(defaultSlideShowDirectory());
     subdirectories_->deselect();
 
-    IProfile profile(settingsFile);
+    IProfile profile(GLSettings::fileName);
     if (!profile.containsApplication(application)) return;
     // A value of the wrong size counts as missing, so a damaged key cannot keep the page from
     // opening.
@@ -210,19 +205,14 @@ void SlideShowSettingsPage::store()
     if (stored_) return;
     stored_ = true;
     try {
-        IProfile profile(settingsFile);
+        IProfile profile(GLSettings::fileName);
         profile.setDefaultApplicationName(application);
         profile.addOrReplaceElementWithKey("Delay", delay_->value());
         profile.addOrReplaceElementWithKey("Scale", scale_->value());
         profile.addOrReplaceElementWithKey("Dir", directory_->text());
         profile.addOrReplaceElementWithKey("Sub", subdirectories_->isSelected() ? 1L : 0L);
     } catch (const IException& error) {
-        // The dialog closes either way; the user learns that the values were not stored.
-        const IResourceLibrary& resources = IApplication::current().userResourceLibrary();
-        IString text = resources.loadString(saveFailedStringId) + "\n\n" + error.text();
-        IMessageBox box(appState().mainWindow);
-        box.setTitle(resources.loadString(titleStringId));
-        box.show(text, IMessageBox::okButton | IMessageBox::errorIcon);
+        reportSettingsNotSaved(error);  // the dialog closes either way
     }
 }
 
