@@ -14,7 +14,6 @@
 #include "platform/controls/ipushbutton.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/profile/iprofile.hpp"
-#include "platform/resource/iapplication.hpp"
 #include "slideshow/directory_dialog.hpp"
 
 namespace {
