@@ -15,6 +15,15 @@ void GLModel::setPerspective(long width, long height, double fovDegrees, double 
     glMatrixMode(GL_MODELVIEW);
 }
 
+void GLModel::enableSolidScene()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+}
+
 void GLModel::reshape(long width, long height)
 {
     setPerspective(width, height, 40.0, 2000.0);

@@ -31,6 +31,9 @@ protected:
     // The viewport, then a perspective of `fovDegrees` from `near` to `far`; with a height of 0
     // the previous projection stays.
     static void setPerspective(long width, long height, double fovDegrees, double far, double near = 0.01);
+    // What most scenes set first: depth tested and written, counter-clockwise front faces, back
+    // faces culled.
+    static void enableSolidScene();
 
     GLSettings* settings;
 };

@@ -168,11 +168,7 @@ AsteroidField* Asteroids::field()
 void Asteroids::initialize()
 {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    enableSolidScene();
 
     const float ambient[] = {0.4f, 0.4f, 0.4f, 1.0f};
     const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};

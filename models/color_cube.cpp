@@ -96,11 +96,7 @@ Cube::~Cube()
 
 void Cube::initialize()
 {
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    enableSolidScene();
 
     const float lightAmbient[] = {0.4f, 0.4f, 0.4f, 1.0f};
     const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};

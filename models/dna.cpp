@@ -51,11 +51,7 @@ DNA::DNA(GLSettings* settings) : GLModel(settings)
 
 void DNA::initialize()
 {
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    enableSolidScene();
 
     const float lightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
     const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};

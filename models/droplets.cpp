@@ -172,11 +172,7 @@ void Droplets::initialize()
     const float sceneAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
     glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    enableSolidScene();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
     objects_.add(new Pool);

@@ -88,11 +88,7 @@ LogoModel::LogoModel(GLSettings* settings) : GLModel(settings) {}
 void LogoModel::initialize()
 {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    enableSolidScene();
 
     lightPosition_.set(0.0f, 0.0f, 0.25f, 1.0f);
     const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
