@@ -3,6 +3,7 @@
 #include "app/nimbra.hpp"
 #include "app/registry.hpp"
 #include "app/screen_saver.hpp"
+#include "app/shutdown.hpp"
 #include "gl/model_module.hpp"
 #include "platform/module/module.hpp"
 #include "platform/resource/iapplication.hpp"
@@ -15,6 +16,13 @@ extern "C" __attribute__((visibility("default"))) void nimglStoreModule(const ch
     loadProfile();
     saveModule(name ? name : "");
     checkModule(appState().currentModuleName);
+}
+
+// Ends what the library runs (module windows, render threads, GL contexts): the host calls it
+// after its message loop and before it returns from main. Exported by name only.
+extern "C" __attribute__((visibility("default"))) void nimglShutdown()
+{
+    shutdownSaver();
 }
 
 PLATFORM_EXPORTS({1, "addModule", asPfn(&addModule)}, {2, "addModel", asPfn(&addModel)},

@@ -7,6 +7,7 @@
 #include "app/preview_pane.hpp"
 #include "app/registry.hpp"
 #include "app/screen_saver.hpp"
+#include "app/shutdown.hpp"
 #include "platform/controls/icombobox.hpp"
 #include "platform/controls/imulticellcanvas.hpp"
 #include "platform/frame/imessagebox.hpp"
@@ -297,19 +298,26 @@ bool Nimbra::saveApplication(IFrameEvent&)
     return false;
 }
 
+// Both entry points end with the library's shutdown: nothing of theirs runs once they return.
 extern "C" void RunApplication()
 {
     IApplication::current().setUserResourceLibrary("nimgl");
     IString title = resources().loadString(titleStringId);
-    Nimbra window(title, false);
-    HWND frame = window.handle();
-    WinProcessUntil([frame] { return !WinIsWindow(0, frame); });
+    {
+        Nimbra window(title, false);
+        HWND frame = window.handle();
+        WinProcessUntil([frame] { return !WinIsWindow(0, frame); });
+    }
+    shutdownSaver();
 }
 
 extern "C" void RunDialog()
 {
     IApplication::current().setUserResourceLibrary("nimgl");
     IString title = resources().loadString(titleStringId);
-    Nimbra window(title, true);
-    window.showModally();
+    {
+        Nimbra window(title, true);
+        window.showModally();
+    }
+    shutdownSaver();
 }

@@ -96,6 +96,10 @@ void ScreenSaver::passToOwner(const IEvent& event)
 
 bool ScreenSaver::deactivated(IFrameEvent&)
 {
+    // Inside another program's window (a daemon's) the saver has no activation of its own on X:
+    // a notification or the daemon's unlock dialog taking the focus must not stop the module.
+    // That lock-up ends when its host window goes.
+    if (seconds_ == 0 && platformIsForeignWindow(parentHandle())) return false;
     end();
     return false;
 }

@@ -1,6 +1,7 @@
 #include "gl/gl_canvas.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 #include "gl/gl_window.hpp"
 #include "gl/model.hpp"
 #include "platform/base/clock.hpp"
+#include "platform/base/log.hpp"
 #include "platform/base/random.hpp"
 #include "platform/gl/gpi_bits.hpp"
 
@@ -20,6 +22,7 @@ constexpr long windowMargin = 2;  // the drawing window starts this much smaller
 constexpr std::size_t renderStackSize = 2000000;
 constexpr float maximumStep = 10.0f;
 constexpr LONG readBackColours = 65536;
+constexpr int maximumRestarts = 3;
 
 std::atomic<GLCanvas::TimerReading> timerReading{nullptr};
 
@@ -61,7 +64,7 @@ GLCanvas::~GLCanvas()
 {
     CanvasResizeHandler::instance().stopHandlingEventsFor(this);
     stop();
-    if (glWindow_->canvas() == this) {
+    if (glWindow_ && glWindow_->canvas() == this) {
         glWindow_->hide();
         glWindow_->setCanvas(nullptr);
     }
@@ -80,7 +83,7 @@ void GLCanvas::clearFrame()
 
 bool GLCanvas::resize(long, long)
 {
-    glWindow_->sizeTo(size());
+    if (glWindow_) glWindow_->sizeTo(size());
     return true;
 }
 
@@ -102,7 +105,7 @@ void GLCanvas::setTimerReading(TimerReading reading)
 
 void GLCanvas::setup()
 {
-    if (setupDone_ || !running_) return;  // a stopped canvas never starts
+    if (setupDone_ || !running_ || !glWindow_) return;  // a stopped canvas never starts
     ULONG frequency = 0;
     DosTmrQueryFreq(&frequency);
     if (frequency) tickFrequency_ = frequency;
@@ -128,7 +131,7 @@ void GLCanvas::setup()
 
 void GLCanvas::checkVisibility()
 {
-    bool visible = glWindow_->isVisible() && glWindow_->isShowing();
+    bool visible = glWindow_ && glWindow_->isVisible() && glWindow_->isShowing();
     if (visible == visible_.exchange(visible)) return;
     std::lock_guard lock(wakeMutex_);  // wakes a thread that waits for the window to show
     wake_.notify_all();
@@ -169,7 +172,7 @@ void GLCanvas::stop()
 
 bool GLCanvas::makeContextCurrent()
 {
-    return !isRendering() && glWindow_->makeCurrent();
+    return !isRendering() && glWindow_ && glWindow_->makeCurrent();
 }
 
 MRESULT GLCanvas::defaultProcedure(IEvent& event)
@@ -209,10 +212,36 @@ void GLCanvas::idle()
     glLoadIdentity();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     ISize canvasSize = size();
-    renderFrames(canvasSize.width(), canvasSize.height(), started);
+    renderWithRestarts(canvasSize.width(), canvasSize.height(), started);
     glFinish();
     glPopAttrib();
     pglMakeCurrent(anchorBlock_, 0, 0);
+}
+
+// A scene that throws starts again from its set-up, a few times, and says so each time; it is
+// never left as a silent still picture.
+void GLCanvas::renderWithRestarts(long width, long height, std::uint64_t started)
+{
+    for (int failures = 0;; ++failures) {
+        try {
+            renderFrames(width, height, started);
+            return;
+        } catch (const std::exception& e) {
+            platformLog("the scene stopped on an error: %s", e.what());
+        } catch (...) {
+            platformLog("the scene stopped on an unknown error");
+        }
+        if (failures == maximumRestarts || !running_) {
+            platformLog("the scene is not started again");
+            return;
+        }
+        platformLog("the scene starts again");
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        started = frameTime();
+    }
 }
 
 void GLCanvas::renderFrames(long width, long height, std::uint64_t previous)

@@ -51,6 +51,9 @@ public:
     void stop();
     // The drawing window has this size now (window's thread).
     void viewportChanged(long width, long height);
+    // The shared drawing window is being destroyed under a stopped canvas: the canvas then
+    // stays empty and never touches it again.
+    void forgetGLWindow() { glWindow_ = nullptr; }
 
     enum class Present { swap, flush, readBack };
 
@@ -81,6 +84,7 @@ protected:
 
 private:
     void idle();
+    void renderWithRestarts(long width, long height, std::uint64_t started);
     void renderFrames(long width, long height, std::uint64_t previous);
     bool present(long width, long height, std::uint8_t* pixels, std::uint32_t rowLength);
     void applyPendingViewport();

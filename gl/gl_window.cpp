@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <GL/gl.h>
@@ -22,40 +23,42 @@ void report(const std::string& line)
     std::fflush(stderr);
 }
 
-// The shared windows and handlers, made on first use and destroyed when the library is unloaded:
-// the windows first (each stops a canvas that still renders and destroys its context while the
-// X connection and GL are still there), then the handlers.
+// The shared windows and handlers, made on first use and destroyed by destroyGLWindows. Nothing
+// happens at exit: by then X or GL may be gone, and a canvas's render thread may still read
+// objects that the exit handlers have destroyed.
 struct SharedObjects {
-    GLWindowPaintHandler* paintHandler = nullptr;
-    GLWindowResizeHandler* windowResizeHandler = nullptr;
-    CanvasResizeHandler* canvasResizeHandler = nullptr;
-    IndirectGLWindow* indirectWindow = nullptr;
-    DirectGLWindow* directWindow = nullptr;
-
-    ~SharedObjects()
-    {
-        delete directWindow;
-        delete indirectWindow;
-        delete canvasResizeHandler;
-        delete windowResizeHandler;
-        delete paintHandler;
-    }
+    std::unique_ptr<GLWindowPaintHandler> paintHandler;
+    std::unique_ptr<GLWindowResizeHandler> windowResizeHandler;
+    std::unique_ptr<CanvasResizeHandler> canvasResizeHandler;
+    std::unique_ptr<IndirectGLWindow> indirectWindow;
+    std::unique_ptr<DirectGLWindow> directWindow;
 };
 
 SharedObjects& shared()
 {
-    static SharedObjects objects;
-    return objects;
+    static SharedObjects* objects = new SharedObjects;  // never destroyed; see above
+    return *objects;
 }
 
 template <class T>
-T& lazily(T*& holder)
+T& lazily(std::unique_ptr<T>& holder)
 {
-    if (!holder) holder = new T;
+    if (!holder) holder = std::make_unique<T>();
     return *holder;
 }
 
 }  // namespace
+
+void destroyGLWindows()
+{
+    SharedObjects& objects = shared();
+    // The windows first: each stops a canvas that still renders and destroys its context.
+    objects.directWindow.reset();
+    objects.indirectWindow.reset();
+    objects.canvasResizeHandler.reset();
+    objects.windowResizeHandler.reset();
+    objects.paintHandler.reset();
+}
 
 DirectGLWindow& DirectGLWindow::instance() { return lazily(shared().directWindow); }
 IndirectGLWindow& IndirectGLWindow::instance() { return lazily(shared().indirectWindow); }
@@ -83,7 +86,10 @@ GLWindow::GLWindow(unsigned long id, IWindow*, const IRectangle& rectangle, bool
 
 GLWindow::~GLWindow()
 {
-    if (canvas_) canvas_->stop();
+    if (canvas_) {
+        canvas_->stop();
+        canvas_->forgetGLWindow();
+    }
     GLWindowResizeHandler::instance().stopHandlingEventsFor(this);
     GLWindowPaintHandler::instance().stopHandlingEventsFor(this);
     if (context_) {

@@ -2,8 +2,8 @@
 // a GL context.
 //
 // A process has at most two: one with a direct context, one with an indirect one. Each is made
-// the first time a canvas of its flavour needs it and lives until the library is unloaded; a
-// canvas borrows it (setCanvas) and parks it in the object window again when it goes.
+// the first time a canvas of its flavour needs it and lives until destroyGLWindows; a canvas
+// borrows it (setCanvas) and parks it in the object window again when it goes.
 //
 // Threads: everything here runs on the thread that made the window. A context is current per
 // thread: this thread makes it current only while no render thread runs (to create and check it
@@ -73,6 +73,11 @@ public:
     IndirectGLWindow() : GLWindow(55, nullptr, IRectangle(0, 0, 100, 100), false) {}
     static IndirectGLWindow& instance();
 };
+
+// Stops every canvas that still renders, then destroys both windows with their contexts and the
+// shared handlers, on the thread that made them. Called before the process ends (static
+// destructors never do it); a later canvas makes them again.
+void destroyGLWindows();
 
 // One of each serves both windows.
 class GLWindowPaintHandler : public IPaintHandler {

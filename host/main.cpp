@@ -7,6 +7,7 @@
 //             or click that the saver passes back (entry point 1006); with --window-id XID or
 //             $XSCREENSAVER_WINDOW inside that window of another program, until SIGTERM or until
 //             the window goes
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,9 +20,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-
 #include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 #include "platform/module/module.hpp"
 #include "platform/window/pmwin.hpp"
 
@@ -77,8 +77,12 @@ bool enterSettingsFolder()
     return chdir(folder.c_str()) == 0;
 }
 
-// SIGTERM, SIGINT and SIGHUP end the message loop: a thread waits for them and posts WM_QUIT
-// to the main thread's queue (a signal handler may not touch the window system).
+// SIGTERM, SIGINT and SIGHUP end the program as a session's end does: a thread waits for them
+// (a signal handler may not touch the window system), sends the frames WM_SAVEAPPLICATION so that
+// they store what they keep (the configuration window its position), then posts WM_QUIT to the
+// main thread's queue. The signal is kept, so that main ends by it after the clean shutdown.
+std::atomic<int> quitSignal{0};
+
 void quitOnSignals(HMQ queue)
 {
     sigset_t signals;
@@ -86,9 +90,23 @@ void quitOnSignals(HMQ queue)
     for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, s);
     std::thread([signals, queue] {
         int received = 0;
-        sigwait(&signals, &received);
+        if (sigwait(&signals, &received) != 0) return;
+        quitSignal = received;
+        WinBroadcastMsg(HWND_DESKTOP, WM_SAVEAPPLICATION, nullptr, nullptr, BMSG_SEND | BMSG_FRAMEONLY);
         WinPostQueueMsg(queue, WM_QUIT, nullptr, nullptr);
     }).detach();
+}
+
+// Ends the process by the signal that asked it to end, as the Unix convention wants (a daemon
+// that sent SIGTERM then sees "killed by SIGTERM", not "exited with status 0").
+void endBySignal(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
 }
 
 void blockQuitSignals()
@@ -122,25 +140,8 @@ HWND createHostWindow(HAB hab)
     LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     HWND window =
         WinCreateWindow(HWND_DESKTOP, "NimglLockup", "Nimbra GL", 0, 0, 0, cx, cy, 0, HWND_TOP, 1, nullptr, nullptr);
-    if (!window) return 0;
-    Display* display = platformDisplay();
-    ::Window xwindow = platformXWindow(window);
-    XLockDisplay(display);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(display, xwindow, CWOverrideRedirect, &attributes);
-    XUnlockDisplay(display);
-    WinShowWindow(window, TRUE);
-    XLockDisplay(display);
-    XRaiseWindow(display, xwindow);
-    XSync(display, False);
-    // The grabs may fail while another client holds them; the saver then still runs, with the
-    // focus it sets itself.
-    XGrabKeyboard(display, xwindow, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XGrabPointer(display, xwindow, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
-    XFlush(display);
-    XUnlockDisplay(display);
+    // Without the grabs (another client holds them) the saver still runs, with the focus it sets.
+    if (window) platformShowLockWindow(window);
     return window;
 }
 
@@ -165,6 +166,9 @@ int runLockup(IDynamicLinkLibrary& saver, const Options& options, HAB hab)
     reinterpret_cast<void (*)(HWND)>(saver.procAddress(ordLockup))(window);
     QMSG message;
     while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
+    // Our own window takes the saver with it; in another program's window the saver's black
+    // frame stays until the connection closes.
+    if (!foreign && WinIsWindow(hab, window)) WinDestroyWindow(window);
     return 0;
 }
 
@@ -218,18 +222,26 @@ int main(int argc, char** argv)
     if (const char* own = std::getenv("HELP"); own && *own) help = std::string(own) + ":" + help;
     setenv("HELP", help.c_str(), 1);
     blockQuitSignals();  // before any thread starts, so only the waiting thread receives them
+    int status = 0;
     try {
         IDynamicLinkLibrary saver("nimgl");
         if (options.module)
             reinterpret_cast<void (*)(const char*)>(saver.procAddress("nimglStoreModule"))(options.module->c_str());
         HAB hab = WinInitialize(0);
         quitOnSignals(WinCreateMsgQueue(hab, 0));
-        if (options.command == "lockup") return runLockup(saver, options, hab);
-        ULONG ordinal = options.command == "dialog" ? ordRunDialog : ordRunApplication;
-        reinterpret_cast<void (*)()>(saver.procAddress(ordinal))();
-        return 0;
+        if (options.command == "lockup") {
+            status = runLockup(saver, options, hab);
+        } else {
+            ULONG ordinal = options.command == "dialog" ? ordRunDialog : ordRunApplication;
+            reinterpret_cast<void (*)()>(saver.procAddress(ordinal))();
+        }
+        // Every render thread is joined and every GL context destroyed here, while X is there;
+        // nothing of it is left to the exit handlers.
+        reinterpret_cast<void (*)()>(saver.procAddress("nimglShutdown"))();
     } catch (const IException& e) {
-        std::fprintf(stderr, "nimgl: %s\n", e.what());
-        return 1;
+        platformLog("%s", e.what());
+        status = 1;
     }
+    if (int signal = quitSignal.load()) endBySignal(signal);
+    return status;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/clock.hpp"
 #include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 
 struct IThread::Start {
     IThread* owner;
@@ -83,10 +84,13 @@ void* IThread::trampoline(void* arg)
 {
     std::unique_ptr<Start> start(static_cast<Start*>(arg));
     start->owner->tid_ = static_cast<pid_t>(syscall(SYS_gettid));
+    // An exception cannot cross the thread's start: the thread ends, and says why.
     try {
         start->body();
+    } catch (const std::exception& e) {
+        platformLog("a thread ended on an error: %s", e.what());
     } catch (...) {
-        // An exception cannot cross the thread's start; the thread just ends.
+        platformLog("a thread ended on an unknown error");
     }
     start->owner->running_ = false;
     return nullptr;

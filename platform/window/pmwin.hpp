@@ -270,6 +270,10 @@ BOOL WinPeekMsg(HAB hab, QMSG* qmsg, HWND filter, ULONG first, ULONG last, ULONG
 BOOL WinWaitMsg(HAB hab, ULONG first, ULONG last);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* qmsg);
 BOOL WinInSendMsg(HAB hab);
+// To the children of parent (with BMSG_DESCENDANTS all its descendants; with BMSG_FRAMEONLY only
+// frames), sent or posted. Safe from any thread: a send waits for each window's own thread.
+constexpr ULONG BMSG_POST = 0x0000, BMSG_SEND = 0x0001, BMSG_DESCENDANTS = 0x0004, BMSG_FRAMEONLY = 0x0008;
+BOOL WinBroadcastMsg(HWND parent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG options);
 
 // Modal loops. The loop runs on the calling thread and dispatches every message until it ends.
 // WM_QUIT ends a modal loop too and is posted again, so the outer loop ends as well.
@@ -326,3 +330,9 @@ void platformSetWindowGoneHook(HWND hwnd, PlatformWindowGoneFn fn, void* data);
 // any other message as a ClientMessage "_NIMGL_MESSAGE" (message, mp1, mp2). When such a window is
 // destroyed its handle receives WM_DESTROY on the thread that first used it.
 bool platformIsForeignWindow(HWND hwnd);
+
+// A full-screen lock window: hwnd is made override-redirect (no window manager frames or moves
+// it), shown above everything, and given the keyboard and the pointer. False when another client
+// holds a grab; the window is shown all the same. While the grab lasts, a focus change that
+// another client makes is no loss of the activation: every key still arrives here.
+bool platformShowLockWindow(HWND hwnd);

@@ -214,6 +214,10 @@ void focusOut(const XFocusChangeEvent& event)
         std::lock_guard guard(sys().lock);
         if (!ownsFocusLocked(event.window))
             return;
+        // Another client moved the focus while our lock window holds the keyboard: every key
+        // still comes here, so nothing was lost.
+        if (event.mode == NotifyWhileGrabbed && sys().keyboardGrab && findLocked(sys().keyboardGrab))
+            return;
     }
     ::Window now = 0;
     int revert = 0;

@@ -3,12 +3,14 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 
 #include "platform/base/clock.hpp"
 #include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 #include "platform/window/window_core.hpp"
 
 namespace wincore {
@@ -21,6 +23,16 @@ int ignoreXError(Display*, XErrorEvent*)
 {
     // Requests on windows that another client destroyed fail now and then; that is not fatal.
     return 0;
+}
+
+// The X server has gone (logout, a display manager's restart, a killed Xvfb). Nothing can be
+// drawn or stored through it any more, and every thread that waits on the connection would wait
+// for ever; static destructors would join render threads stuck in it. So the process ends here,
+// at once, with one line. Settings are saved as they change, so nothing is lost.
+int connectionLost(Display* display)
+{
+    platformLog("the connection to the X display %s is lost", DisplayString(display));
+    _exit(1);
 }
 
 // Takes events off the connection and routes them to the queues of their windows' threads.
@@ -251,6 +263,7 @@ System& sys()
         if (!s->display)
             throw IDeviceError("the X display cannot be opened");
         XSetErrorHandler(ignoreXError);
+        XSetIOErrorHandler(connectionLost);
         s->screen = DefaultScreen(s->display);
         s->root = RootWindow(s->display, s->screen);
         XkbSetDetectableAutoRepeat(s->display, True, nullptr);

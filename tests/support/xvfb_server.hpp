@@ -15,6 +15,8 @@ public:
 
     // ":N", or empty when the server did not start within 20 s.
     const std::string& displayName() const { return displayName_; }
+    // Kills the server at once, as a crash or a session's end does, and waits until it has gone.
+    void kill();
 
 private:
     pid_t pid_ = -1;

@@ -1,0 +1,11 @@
+#include "app/shutdown.hpp"
+
+#include "app/registry.hpp"
+#include "gl/gl_window.hpp"
+
+void shutdownSaver()
+{
+    ScreenSaverModules& modules = screenSaverModules();
+    for (std::int32_t i = 0; i < modules.count(); ++i) modules.item(i)->destroy();
+    destroyGLWindows();
+}
