@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -178,6 +179,40 @@ TEST_F(GLCanvasTest, StopWhileDrawingReturnsOnceTheThreadHasEnded)
     const int frames = canvas->frames;
     canvas->stop();  // again: nothing to wait for
     EXPECT_EQ(canvas->frames, frames);
+}
+
+// A scene that throws is never left as a silent still picture: it starts again from its set-up,
+// saying so, and after three restarts it stops for good, saying that too.
+TEST_F(GLCanvasTest, AThrowingSceneStartsAgainAndSaysSo)
+{
+    const struct {
+        const char* name;
+        int throws;
+        int setups;
+        bool rendersOn;
+    } cases[] = {{"once", 1, 2, true}, {"always", 1000, 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeCanvas canvas(IWindow::desktopWindow(), IRectangle(0, 0, 64, 64), {});
+        std::atomic<int> setups{0}, thrown{0};
+        canvas.onSetup = [&] { ++setups; };
+        canvas.onDraw = [&] {
+            if (thrown < c.throws) {
+                ++thrown;
+                throw std::runtime_error("scene fault");
+            }
+        };
+        testing::internal::CaptureStderr();
+        if (c.rendersOn)
+            ASSERT_TRUE(wintest::runUntil([&] { return canvas.frames > 1 && setups == c.setups; }));
+        else
+            ASSERT_TRUE(wintest::runUntil([&] { return setups == c.setups && !canvas.isRendering(); }));
+        canvas.stop();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(setups, c.setups);
+        EXPECT_NE(log.find("nimgl: the scene stopped on an error: scene fault"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not started again") != std::string::npos, !c.rendersOn) << log;
+    }
 }
 
 TEST_F(GLCanvasTest, SizeChangesReachTheViewportOnTheRenderThread)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <cctype>
 #include <chrono>
@@ -203,32 +204,32 @@ std::string caseName(const ::testing::TestParamInfo<ModuleCase>& info)
     return name;
 }
 
-class EndingModule : public Ending, public ::testing::WithParamInterface<ModuleCase> {};
+class EndingModule : public Ending, public ::testing::WithParamInterface<ModuleCase> {
+protected:
+    // While the module draws, SIGTERM: the process ends by it, with nothing reported.
+    void expectEndsBySigterm(const std::vector<std::string>& arguments, const ModuleCase& module)
+    {
+        start(arguments, module.name);
+        ASSERT_TRUE(drawing(module.rendered));
+        kill(program, SIGTERM);
+        Ended ended = end();
+        ASSERT_TRUE(ended.ended);
+        EXPECT_TRUE(ended.bySignal) << "exit status " << ended.code << "\n" << errors();
+        EXPECT_EQ(ended.code, SIGTERM);
+        expectNoSanitizerReport(errors());
+    }
+};
 
 }  // namespace
 
 TEST_P(EndingModule, ThePreviewEndsBySigterm)
 {
-    start({"config"}, GetParam().name);
-    ASSERT_TRUE(drawing(GetParam().rendered));
-    kill(program, SIGTERM);
-    Ended ended = end();
-    ASSERT_TRUE(ended.ended);
-    EXPECT_TRUE(ended.bySignal) << "exit status " << ended.code << "\n" << errors();
-    EXPECT_EQ(ended.code, SIGTERM);
-    expectNoSanitizerReport(errors());
+    expectEndsBySigterm({"config"}, GetParam());
 }
 
 TEST_P(EndingModule, TheLockupEndsBySigterm)
 {
-    start({"lockup", "--module", GetParam().name}, "");
-    ASSERT_TRUE(drawing(GetParam().rendered));
-    kill(program, SIGTERM);
-    Ended ended = end();
-    ASSERT_TRUE(ended.ended);
-    EXPECT_TRUE(ended.bySignal) << "exit status " << ended.code << "\n" << errors();
-    EXPECT_EQ(ended.code, SIGTERM);
-    expectNoSanitizerReport(errors());
+    expectEndsBySigterm({"lockup", "--module", GetParam().name}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, EndingModule, ::testing::ValuesIn(registeredModules()), caseName);
@@ -281,4 +282,40 @@ TEST_F(Ending, EveryModeEndsWhenTheXServerGoes)
         EXPECT_NE(errors().find("nimgl: the connection to the X display"), std::string::npos) << errors();
         expectNoSanitizerReport(errors());
     }
+}
+
+// Inside a daemon's window the saver has no activation of its own: a window of another program
+// taking the focus (a notification, the daemon's unlock dialog) leaves the scene drawing.
+TEST_F(Ending, TheLockupInADaemonsWindowKeepsDrawingWhenAnotherWindowTakesTheFocus)
+{
+    Window daemon = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
+    XSelectInput(display, daemon, ButtonPressMask);
+    XMapWindow(display, daemon);
+    XSync(display, False);
+    start({"lockup", "--module", "Warp", "--window-id", std::to_string(daemon)}, "");
+    ASSERT_TRUE(drawing(true));
+
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    Window dialog = XCreateWindow(display, DefaultRootWindow(display), 100, 100, 200, 100, 0, CopyFromParent,
+                                  InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapRaised(display, dialog);
+    XSync(display, False);
+    XSetInputFocus(display, dialog, RevertToParent, CurrentTime);
+    // A click on the saver comes back to the daemon's window once the saver has seen the focus go
+    // (its events arrive in order), so the answer below is the one after the focus change.
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 500, 400);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    bool passedBack = waitFor([&] {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.xany.window == daemon && event.xany.send_event && event.type == ButtonPress) return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(passedBack);
+    EXPECT_TRUE(hasRenderThread(program)) << "the scene stopped when the focus went";
 }
