@@ -249,7 +249,10 @@ class PresentTest : public ::testing::TestWithParam<PresentCase> {};
 TEST_P(PresentTest, FrameAppearsOnTheScreen)
 {
     const PresentCase& c = GetParam();
-    ASSERT_TRUE(usePrivateScreen(c.screen));
+    if (!privateScreenIs(c.screen)) {
+        EXPECT_EQ(runTestInOwnProcess(), 0) << "run alone on a " << c.screen << " screen";
+        return;
+    }
     const IRectangle rectangle(40, 30, 200, 130);
     ProbeCanvas canvas(IWindow::desktopWindow(), rectangle, c.options);
     ASSERT_TRUE(wintest::runUntil([&] { return canvas.frames > 1; }));

@@ -69,9 +69,16 @@ private:
     static GLBinding& glx() { return defaultGlxBinding(); }
 };
 
+// Each test starts without the shared windows, and ends by destroying what it made while its
+// binding is still there.
 class GLWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(usePrivateScreen());
+        destroyGLWindows();
+    }
+    void TearDown() override { destroyGLWindows(); }
 
     static GLWindow& windowOf(bool direct)
     {

@@ -90,7 +90,12 @@ TEST(GLModelModule, RegistryHoldsTheModelsInTheirOrderAfterTheSlideShow)
         "Droplets",       "Warp",              "Asteroids", "Quorvane Logo"};
     std::vector<std::string> names;
     for (int i = 0; i < screenSaverModules().count(); ++i) names.push_back(screenSaverModules().item(i)->name());
+    // Indices never change, so probe models that other tests of this process added stay behind
+    // the library's own.
+    std::vector<std::string> added(names.begin() + std::min(names.size(), expected.size()), names.end());
+    names.resize(std::min(names.size(), expected.size()));
     EXPECT_EQ(names, expected);
+    for (const std::string& name : added) EXPECT_EQ(name, "Probe Model");
 }
 
 class GLModelModuleWindowTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -54,6 +56,10 @@ std::string startXvfb(const std::string& screen, bool endWithParent, pid_t& pid)
 
 XvfbServer::XvfbServer(const std::string& screen) : displayName_(startXvfb(screen, false, pid_)) {}
 
+namespace {
+std::string privateScreenKind;  // what usePrivateScreen started, empty before
+}  // namespace
+
 bool usePrivateScreen(const char* screen)
 {
     static const bool started = [screen] {
@@ -62,9 +68,33 @@ bool usePrivateScreen(const char* screen)
         if (name.empty())
             return false;
         setenv("DISPLAY", name.c_str(), 1);
+        privateScreenKind = screen;
         return true;
     }();
     return started;
+}
+
+bool privateScreenIs(const char* screen)
+{
+    return (privateScreenKind.empty() && usePrivateScreen(screen)) || privateScreenKind == screen;
+}
+
+int runTestInOwnProcess()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 XvfbServer::~XvfbServer() {

@@ -29,3 +29,11 @@ private:
 // ends with the process, not before: the window system and GL keep the connection to the end.
 bool usePrivateScreen(const char* screen = "1024x768x24");
 
+// For a test that needs a screen of its own kind ("640x480x16"): true when this process's private
+// screen is of that kind (or could still be started so). When an earlier test of the same process
+// started another one, the test runs itself again in a process of its own: call
+// `runTestInOwnProcess` then and expect status 0.
+bool privateScreenIs(const char* screen);
+// Runs the current test alone in a new process of this test program; its exit status.
+int runTestInOwnProcess();
+
