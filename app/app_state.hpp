@@ -13,6 +13,7 @@ struct AppState {
 
     IString applicationName;    // "NimGL", string 257 of the user resource library
     IString currentModuleName;  // as stored under "Module"
+    IString lockupModuleName;   // the host's choice for this process's lock-ups, never stored; empty: none
     bool lockupFlag = false;    // a registered module is selected: lock-up is armed
     bool saverStarted = false;  // this process holds the saver token
     std::int32_t lockupRequest = idle;

@@ -1,21 +1,37 @@
 // The screen saver's numbered entry points, and the one named call that the host uses.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/app_state.hpp"
 #include "app/nimbra.hpp"
 #include "app/registry.hpp"
 #include "app/screen_saver.hpp"
 #include "app/shutdown.hpp"
 #include "gl/model_module.hpp"
+#include "platform/base/log.hpp"
 #include "platform/module/module.hpp"
 #include "platform/resource/iapplication.hpp"
 
-// Stores `name` as the chosen module, as choosing it in the configuration window does: the
-// host's --module option. Exported by name only.
-extern "C" __attribute__((visibility("default"))) void nimglStoreModule(const char* name)
+// The host's --module: the module whose name matches `name` ignoring case runs in this process's
+// lock-ups, for this run only; the user's stored choice stays as it is. False, with the names
+// that exist on standard error, when none matches. Exported by name only.
+extern "C" __attribute__((visibility("default"))) bool nimglChooseModule(const char* name)
 {
-    IApplication::current().setUserResourceLibrary("nimgl");
-    loadProfile();
-    saveModule(name ? name : "");
-    checkModule(appState().currentModuleName);
+    ScreenSaverModules& modules = screenSaverModules();
+    const std::int32_t index = modules.indexOfIgnoringCase(name);
+    if (index >= 0) {
+        appState().lockupModuleName = modules.item(index)->name();
+        return true;
+    }
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < modules.count(); ++i) names.emplace_back(modules.item(i)->name());
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& known : names) list += (list.empty() ? "\"" : ", \"") + known + "\"";
+    platformLog("no scene named \"%s\"", name ? name : "");
+    platformLog("the scenes are %s", list.c_str());
+    return false;
 }
 
 // Ends what the library runs (module windows, render threads, GL contexts): the host calls it

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 ScreenSaverModules::ScreenSaverModules() : items_(new ScreenSaverModule*[growthStep]) {}
 
@@ -31,6 +32,16 @@ std::int32_t ScreenSaverModules::indexOf(const char* name) const
     for (std::int32_t i = 0; i < count_; ++i) {
         const char* candidate = items_[i]->name();
         if (candidate && std::strcmp(candidate, name) == 0) return i;
+    }
+    return -1;
+}
+
+std::int32_t ScreenSaverModules::indexOfIgnoringCase(const char* name) const
+{
+    if (!name) return -1;
+    for (std::int32_t i = 0; i < count_; ++i) {
+        const char* candidate = items_[i]->name();
+        if (candidate && strcasecmp(candidate, name) == 0) return i;
     }
     return -1;
 }

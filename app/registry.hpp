@@ -25,6 +25,8 @@ public:
     }
     // First module whose name equals `name` byte for byte; -1 when none.
     std::int32_t indexOf(const char* name) const;
+    // First module whose name equals `name` with ASCII letters compared ignoring case; -1 when none.
+    std::int32_t indexOfIgnoringCase(const char* name) const;
 
 private:
     std::int32_t count_ = 0;

@@ -137,6 +137,7 @@ extern "C" void Lockup(HWND window)
     }
     IApplication::current().setUserResourceLibrary("nimgl");
     loadProfile();
+    if (!state.lockupModuleName.empty()) state.currentModuleName = state.lockupModuleName;  // this run only
     IWindow* host = windowFor(window);
     new ScreenSaver(host, host, 0);
 }

@@ -1,7 +1,11 @@
 #include "app/settings.hpp"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
 
+#include "platform/base/log.hpp"
 #include "platform/profile/iprofile.hpp"
 
 Setting::Setting(const char* key, const char* label, Kind kind, const char* help, std::int32_t initial)
@@ -77,15 +81,25 @@ void GLSettings::save()
     for (const auto& setting : settings_) setting->write(profile);
 }
 
+// A settings file that cannot be read (damaged by a hand edit, unreadable, in a folder that cannot
+// hold it) costs only the stored values: the list takes its defaults and the reason is said once
+// per process, naming the file and the line. The file is left as it is.
 void GLSettings::load()
 {
-    IProfile profile(fileName);
-    if (profile.containsApplication(application_.c_str())) {
-        profile.setDefaultApplicationName(application_.c_str());
-        for (const auto& setting : settings_) setting->read(profile);
-    } else {
-        reset();
+    try {
+        IProfile profile(fileName);
+        if (profile.containsApplication(application_.c_str())) {
+            profile.setDefaultApplicationName(application_.c_str());
+            for (const auto& setting : settings_) setting->read(profile);
+            return;
+        }
+    } catch (const IException& e) {
+        static std::mutex reportedLock;
+        static std::set<std::string> reported;
+        std::lock_guard guard(reportedLock);
+        if (reported.insert(e.what()).second) platformLog("%s; the defaults are used", e.what());
     }
+    reset();
 }
 
 void GLSettings::reset()

@@ -46,13 +46,15 @@ int usageError(const std::string& why)
     return 2;
 }
 
+// An X window id: "0x3a00007" as the daemons write it, or decimal. X ids have 32 bits; a longer
+// number is refused rather than cut to another window's id.
 std::optional<HWND> parseWindowId(const char* text)
 {
-    if (!text || !*text) return std::nullopt;
+    if (!text || !*text || *text == '-') return std::nullopt;
     char* end = nullptr;
     errno = 0;
-    unsigned long value = std::strtoul(text, &end, 0);  // "0x3a00007" as the daemons write it
-    if (errno != 0 || *end != '\0' || value == 0) return std::nullopt;
+    unsigned long long value = std::strtoull(text, &end, 0);
+    if (errno != 0 || *end != '\0' || value == 0 || value > 0xffffffffULL) return std::nullopt;
     return HWND(value);
 }
 
@@ -149,7 +151,6 @@ int runLockup(IDynamicLinkLibrary& saver, const Options& options, HAB hab)
 {
 
     std::optional<HWND> foreign = options.windowId;
-    if (!foreign) foreign = parseWindowId(std::getenv("XSCREENSAVER_WINDOW"));
     HWND window = foreign ? *foreign : createHostWindow(hab);
     // A foreign window becomes known to the window system when it is first asked about it.
     bool usable = foreign ? platformIsForeignWindow(window) : window && WinIsWindow(hab, window);
@@ -205,6 +206,15 @@ int main(int argc, char** argv)
         return usageError("unknown command " + options.command);
     if (options.windowId && options.command != "lockup") return usageError("--window-id belongs to lockup");
     if (options.module && options.command != "lockup") return usageError("--module belongs to lockup");
+    // The daemons' convention; a value that is not a window id must not fall back to a lock-up
+    // of the whole screen.
+    if (const char* daemon = std::getenv("XSCREENSAVER_WINDOW");
+        options.command == "lockup" && !options.windowId && daemon && *daemon) {
+        if (!(options.windowId = parseWindowId(daemon))) {
+            platformLog("XSCREENSAVER_WINDOW is not a window id: \"%s\"", daemon);
+            return 2;
+        }
+    }
 
     // Relative profile paths name files where the user typed them, before the folder changes.
     if (const char* ini = std::getenv("USER_INI"); ini && *ini && *ini != '/') {
@@ -225,8 +235,9 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         IDynamicLinkLibrary saver("nimgl");
-        if (options.module)
-            reinterpret_cast<void (*)(const char*)>(saver.procAddress("nimglStoreModule"))(options.module->c_str());
+        using ChooseModule = bool (*)(const char*);
+        if (options.module && !reinterpret_cast<ChooseModule>(saver.procAddress("nimglChooseModule"))(options.module->c_str()))
+            return 2;
         HAB hab = WinInitialize(0);
         quitOnSignals(WinCreateMsgQueue(hab, 0));
         if (options.command == "lockup") {

@@ -124,11 +124,21 @@ TEST_F(SettingsFile, DiveSettingsDefaultsAndOrder)
     EXPECT_EQ(dive.application(), "DIVE");
 }
 
-TEST_F(SettingsFile, ADamagedFileReachesTheCallerAndIsLeftAlone)
+// A hand-edited file with one bad line: the lists run on their defaults, one line names the file,
+// the line and the fault (once, however many lists read it), and the file stays as it was.
+TEST_F(SettingsFile, ADamagedFileGivesTheDefaultsOneLineAndIsLeftAlone)
 {
-    const std::string damaged = "[Two\nScale = \"\\x0";
+    const std::string damaged = "[Two]\nCount=7\nCount=8\n";  // a duplicate key
     std::ofstream(GLSettings::fileName) << damaged;
-    EXPECT_THROW(TwoSettings{}, IAccessError);
+    testing::internal::CaptureStderr();
+    TwoSettings first, second;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first.getInt("Count"), first.get("Count")->defaultValue);
+    EXPECT_EQ(second.getInt("Count"), second.get("Count")->defaultValue);
+    EXPECT_NE(log.find("nimgl: Profile file \""), std::string::npos) << log;
+    EXPECT_NE(log.find("nimgl.ini\" is damaged at line 3"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+    EXPECT_THROW(first.save(), IAccessError) << "a damaged file is never written over";
     std::ifstream in(GLSettings::fileName);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, damaged);

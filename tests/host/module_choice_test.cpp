@@ -1,0 +1,88 @@
+// What a daemon's command line chooses: --module runs a scene for one run only, and a window
+// named by the option or the environment must be a window.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/host/running_nimgl.hpp"
+
+namespace {
+
+using namespace hosttest;
+
+class ModuleChoice : public NimglRun {
+protected:
+    std::string storedChoice() { return readFile(dir + "/nimgl/user.ini"); }
+};
+
+}  // namespace
+
+// Written in any case, the name runs its scene; the user's stored choice is not touched.
+TEST_F(ModuleChoice, AModuleRunsForThisRunOnlyWhateverItsCase)
+{
+    for (const char* name : {"warp", "WARP", "Warp"}) {
+        SCOPED_TRACE(name);
+        start({"lockup", "--module", name, "--window-id", plainWindow(display)}, "DNA");
+        const std::string before = storedChoice();
+        ASSERT_TRUE(drawing(true)) << errors();
+        kill(program, SIGTERM);
+        ASSERT_TRUE(end().ended);
+        EXPECT_EQ(storedChoice(), before);
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+TEST_F(ModuleChoice, AnUnknownNameIsAnErrorThatListsTheScenes)
+{
+    start({"lockup", "--module", "NoSuch"}, "DNA");
+    const std::string before = storedChoice();
+    EXPECT_EQ(exitStatus(), 2);
+    const std::string errors = this->errors();
+    EXPECT_EQ(errors.rfind("nimgl: no scene named \"NoSuch\"\n", 0), 0u) << errors;
+    for (const char* scene : {"\"3D Lines\"", "\"Slide Show\"", "\"Warp\""})
+        EXPECT_NE(errors.find(scene), std::string::npos) << scene;
+    EXPECT_EQ(storedChoice(), before);
+}
+
+// Settings that cannot be written stop nothing of a lock-up: it only reads them.
+TEST_F(ModuleChoice, AReadOnlySettingsFolderDoesNotStopALockup)
+{
+    const uid_t nobody = 65534;
+    ASSERT_EQ(mkdir((dir + "/nimgl").c_str(), 0700), 0);
+    ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown((dir + "/nimgl").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod((dir + "/nimgl").c_str(), 0500), 0);
+    user = nobody;
+    environment = {{"HOME", dir}};
+    start({"lockup", "--module", "Warp", "--window-id", plainWindow(display)}, "DNA");
+    ASSERT_TRUE(drawing(true)) << errors();
+    kill(program, SIGTERM);
+    EXPECT_TRUE(end().ended);
+    chmod((dir + "/nimgl").c_str(), 0700);
+}
+
+TEST_F(ModuleChoice, AWindowThatIsNoWindowIdIsAnError)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* daemonWindow;
+        const char* message;
+    } cases[] = {
+        {"environment", {"lockup"}, "junk", "nimgl: XSCREENSAVER_WINDOW is not a window id: \"junk\"\n"},
+        {"environment, negative", {"lockup"}, "-5", "nimgl: XSCREENSAVER_WINDOW is not a window id: \"-5\"\n"},
+        {"option above 32 bits", {"lockup", "--window-id", "0x100200001"}, nullptr, "bad window id 0x100200001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        environment.clear();
+        if (c.daemonWindow) environment = {{"XSCREENSAVER_WINDOW", c.daemonWindow}};
+        start(c.arguments, "Warp");
+        EXPECT_EQ(exitStatus(), 2);
+        EXPECT_NE(errors().find(c.message), std::string::npos) << errors();
+        EXPECT_EQ(viewableTopLevels(), 0u) << "no lock-up of the whole screen";
+    }
+}
