@@ -227,8 +227,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nimgl: cannot use the settings folder: %s\n", std::strerror(errno));
         return 1;
     }
-    // The help file ships beside the programs; one in the settings folder or along $HELP wins.
-    std::string help = platformLibraryDirectory();
+    // The help file ships beside the libraries in a build, in share/nimgl when installed; one in
+    // the settings folder or along $HELP wins.
+    const std::string libraries = platformLibraryDirectory();
+    std::string help = libraries + ":" + libraries + "/" NIMGL_HELPDIR_FROM_LIBDIR;
     if (const char* own = std::getenv("HELP"); own && *own) help = std::string(own) + ":" + help;
     setenv("HELP", help.c_str(), 1);
     blockQuitSignals();  // before any thread starts, so only the waiting thread receives them

@@ -112,10 +112,12 @@ protected:
             setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
             unsetenv("USER_INI");
             unsetenv("XSCREENSAVER_WINDOW");
+            unsetenv("HELP");
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             std::freopen((dir + "/stderr").c_str(), "w", stderr);
             if (user && (setgid(user) != 0 || setuid(user) != 0)) _exit(126);
-            std::string path = std::string(NIMGL_BINARY_DIR) + "/bin/nimgl";
+            if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+            std::string path = executable;
             std::vector<char*> argv{path.data()};
             for (std::string& argument : arguments) argv.push_back(argument.data());
             argv.push_back(nullptr);
@@ -180,6 +182,8 @@ protected:
     // When not 0, the program runs as this user and group id (a test run as root cannot take
     // rights away from itself otherwise).
     uid_t user = 0;
+    std::string executable = std::string(NIMGL_BINARY_DIR) + "/bin/nimgl";
+    std::string workingDirectory;  // empty: the test's own
     XvfbServer server{"640x480x24"};
     Display* display = nullptr;
     std::string dir;
