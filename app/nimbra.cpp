@@ -7,11 +7,15 @@
 #include "app/preview_pane.hpp"
 #include "app/registry.hpp"
 #include "app/screen_saver.hpp"
+#include "app/settings.hpp"
 #include "app/shutdown.hpp"
+#include "platform/base/log.hpp"
 #include "platform/controls/icombobox.hpp"
 #include "platform/controls/imulticellcanvas.hpp"
 #include "platform/frame/imessagebox.hpp"
 #include "platform/frame/window_pos.hpp"
+#include "platform/profile/profilefile.hpp"
+#include "platform/profile/set_aside.hpp"
 #include "platform/resource/iapplication.hpp"
 
 namespace {
@@ -87,6 +91,7 @@ Nimbra::Nimbra(const char* title, bool dialogMode)
 {
     appState().mainWindow = this;
     exceptionFn_.install();
+    setAsideDamagedSettings();
     loadProfile();
     token_.acquire();
     appState().lockupFlag = false;  // the first setLockup then writes and announces the real state
@@ -255,6 +260,16 @@ bool Nimbra::command(ICommandEvent& event)
         box.show(resources().loadString(noHelpStringId), IMessageBox::okButton | IMessageBox::errorIcon);
         return true;
     }
+    case UM_DAMAGEDSETTINGS: {
+        std::vector<std::string> texts;
+        texts.swap(damagedSettings_);
+        for (const std::string& text : texts) {
+            IMessageBox box(this);
+            box.setTitle(resources().loadString(titleStringId));
+            box.show(text.c_str(), IMessageBox::okButton | IMessageBox::warningIcon);
+        }
+        return true;
+    }
     case BTN_HELP:
         if (helpAvailable_ && help_) help_->show(helpPanel);
         return true;
@@ -279,6 +294,24 @@ bool Nimbra::activated(IFrameEvent&)
         previewStarted_ = true;
     }
     return false;
+}
+
+// A damaged file would stop the window before the user could fix anything: it goes aside, byte
+// for byte, the window opens on fresh settings and says where the old ones are once its message
+// loop runs.
+void Nimbra::setAsideDamagedSettings()
+{
+    for (const std::string& path :
+         {nimgl::profile::userProfilePath(), nimgl::profile::absoluteProfilePath(GLSettings::fileName)}) {
+        try {
+            if (auto aside = nimgl::profile::setAsideIfDamaged(path))
+                damagedSettings_.push_back(aside->reason + ".\n\nIt was moved to \"" + aside->movedTo +
+                                           "\", and the window goes on with fresh settings.");
+        } catch (const IException& e) {
+            platformLog("%s", e.what());
+        }
+    }
+    if (!damagedSettings_.empty()) postEvent(WM_COMMAND, MPFROMSHORT(UM_DAMAGEDSETTINGS));
 }
 
 void Nimbra::storePosition()

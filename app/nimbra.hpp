@@ -2,6 +2,8 @@
 // a full-screen test, help), the preview pane in which the chosen module runs, and the logo strip
 // in the title bar. Entry point 1000 runs it as an application, 1002 as a modal dialog.
 #pragma once
+#include <string>
+#include <vector>
 #include <cstdint>
 #include <memory>
 
@@ -40,6 +42,7 @@ public:
     static constexpr USHORT BTN_TEST = 0x450;
     static constexpr USHORT BTN_HELP = 0x201;
     static constexpr USHORT UM_NOHELP = 0x200;
+    static constexpr USHORT UM_DAMAGEDSETTINGS = 0x202;  // posted by the window to itself
     static constexpr const char* inactiveName = " << Inactive >>";
     static constexpr ISize previewSize{240, 156};
 
@@ -72,6 +75,8 @@ private:
         ~SaverToken() { release(); }
     };
 
+    // Moves settings files damaged by a hand edit aside before anything reads them.
+    void setAsideDamagedSettings();
     void storePosition();
     void testSaver();
     bool previewLost() const;
@@ -88,6 +93,7 @@ private:
     bool helpAvailable_ = true;
     std::int32_t previewedIndex_ = -1;
     bool previewStarted_ = false;
+    std::vector<std::string> damagedSettings_;  // what the message box tells, one text per file
 };
 
 extern "C" void RunApplication();

@@ -260,8 +260,11 @@ System& sys()
         (void)threadsInitialised;
         auto* s = new System;  // never destroyed: the event thread uses it until the process ends
         s->display = XOpenDisplay(nullptr);
-        if (!s->display)
-            throw IDeviceError("the X display cannot be opened");
+        if (!s->display) {
+            const char* name = XDisplayName(nullptr);
+            throw IDeviceError(name && *name ? std::string("the X display ") + name + " cannot be opened"
+                                             : std::string("no X display: DISPLAY is not set"));
+        }
         XSetErrorHandler(ignoreXError);
         XSetIOErrorHandler(connectionLost);
         s->screen = DefaultScreen(s->display);

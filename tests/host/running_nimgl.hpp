@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <optional>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -98,13 +99,14 @@ protected:
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
-    // nimgl with the arguments on the display, the module stored as the user's choice; stderr
-    // goes to a file.
-    void start(std::vector<std::string> arguments, const std::string& module, const std::string& displayName)
+    // nimgl with the arguments on the display, the module stored as the user's choice (none: the
+    // user profile stays as it is); stderr goes to a file.
+    void start(std::vector<std::string> arguments, const std::optional<std::string>& module,
+               const std::string& displayName)
     {
         std::string folder = dir + "/nimgl";
         mkdir(folder.c_str(), 0700);
-        std::ofstream(folder + "/user.ini") << "[NimGL]\nModule=\"" << module << "\"\n";
+        if (module) std::ofstream(folder + "/user.ini") << "[NimGL]\nModule=\"" << *module << "\"\n";
         program = fork();
         if (program == 0) {
             setenv("DISPLAY", displayName.c_str(), 1);
@@ -125,7 +127,7 @@ protected:
             _exit(127);
         }
     }
-    void start(const std::vector<std::string>& arguments, const std::string& module)
+    void start(const std::vector<std::string>& arguments, const std::optional<std::string>& module)
     {
         start(arguments, module, server.displayName());
     }
