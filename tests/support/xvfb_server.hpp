@@ -27,3 +27,11 @@ private:
 // ends with the process, not before: the window system and GL keep the connection to the end.
 bool usePrivateScreen(const char* screen = "1024x768x24");
 
+
+// The window system keeps the one connection it opened first for the whole process. A test that
+// needs a screen of its own kind (another depth) when an earlier test of the process has opened
+// the connection runs again alone, in a new process of the test program, where its screen is the
+// first. True when the test passed there.
+bool passesAloneInNewProcess();
+// True inside such a new process, where the test runs on and must not start another.
+bool runningAloneInNewProcess();
