@@ -61,7 +61,8 @@ Picture readMmioImage(ImageRequest& request)
         holder.setPalette(header->bmiColors, 256);
         const std::size_t bytes = holder.rowStride() * std::size_t(holder.height());
         if (bytes > std::size_t(0x7fffffff)) return nullptr;
-        if (mmioRead(file.get(), reinterpret_cast<char*>(holder.row(0)), LONG(bytes)) != LONG(bytes)) return nullptr;
+        // A read that delivers fewer bytes leaves the rows it did not fill 0; a failed one gives none.
+        if (mmioRead(file.get(), reinterpret_cast<char*>(holder.row(0)), LONG(bytes)) < 0) return nullptr;
         file.reset();
         applyImageRequest(holder, request);
         return holder.commit();

@@ -1,5 +1,6 @@
 #include "slideshow/pict_reader.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/iexception.hpp"
@@ -76,31 +77,44 @@ Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
         ImageAccessor holder(outWidth, outHeight, 8);
         holder.setPalette(h.palette, h.colors);
         const bool wideCounts = h.rowBytes > 250;
-        // Exactly the picture's rows are decoded; whatever follows the last one is not looked at.
-        for (int r = 1; r <= h.height; ++r) {
-            if (!in.has(wideCounts ? 2 : 1)) return rowBytesError(0, h.rowBytes), nullptr;
+        // Rows follow until a count of 0 or the end of the file. A file that ends early, even
+        // inside a row, keeps the pixels decoded up to there; the others stay index 0.
+        for (int r = 1; in.has(wideCounts ? 2 : 1); ++r) {
             std::size_t count = wideCounts ? in.be16() : in.u8();
             if (count == 0) break;
-            if (!in.has(count)) return rowBytesError(0, h.rowBytes), nullptr;
-            ByteReader row(bytes.first(in.position() + count), in.position());
-            in.skip(count);
-            std::uint8_t* out = holder.row(outHeight - 1 - (r - 1) / divisor);
+            const bool cut = !in.has(count);
+            ByteReader row(bytes.first(in.position() + std::min(count, in.remaining())), in.position());
+            in.skip(std::min(count, in.remaining()));
+            const int outRow = outHeight - 1 - (r - 1) / divisor;
             int decoded = 0;
+            bool outside = false;
             auto store = [&](std::uint8_t value) {
                 ++decoded;
-                if (decoded <= h.width) out[(decoded - 1) / divisor] = value;
+                if (decoded > h.width) return;
+                if (outRow < 0) {
+                    outside = true;
+                    return;
+                }
+                holder.row(outRow)[(decoded - 1) / divisor] = value;
             };
             // Runs end with the row's byte count; a run cut short by it is a short row.
-            while (row.remaining() > 0) {
+            while (row.remaining() > 0 && !outside) {
                 int flag = std::int8_t(row.u8());
                 if (row.remaining() == 0) break;
                 if (flag >= 0) {
-                    for (int i = 0; i <= flag && row.remaining() > 0; ++i) store(row.u8());
+                    for (int i = 0; i <= flag && row.remaining() > 0 && !outside; ++i) store(row.u8());
                 } else {
                     std::uint8_t value = row.u8();
-                    for (int i = 0; i < 1 - flag; ++i) store(value);
+                    for (int i = 0; i < 1 - flag && !outside; ++i) store(value);
                 }
             }
+            if (outside) {
+                std::printf("<< PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
+                            "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>\n",
+                            h.width, h.height, outWidth, outHeight, divisor, int(holder.rowStride()), r, decoded);
+                return nullptr;
+            }
+            if (cut) break;
             if (decoded != h.rowBytes && decoded > 0) return rowBytesError(decoded, h.rowBytes), nullptr;
         }
         applyImageRequest(holder, request);

@@ -63,7 +63,8 @@ bool knownShape(const DibHeader& h)
 }
 
 // Run-length data of 4, 8 or 24 bits per pixel (the OS/2 and Windows encodings). Decoding stops at
-// the end-of-picture code or once every row is done; data that ends before either is a failure.
+// the end-of-picture code, once every row is done, or where the data ends: a stream cut short keeps
+// the pixels decoded up to there, and the rest of the picture stays 0.
 void decodeRunLength(ByteReader& in, PixelRecord& pic, std::uint32_t compression)
 {
     const std::int64_t width = pic.width;
@@ -83,9 +84,10 @@ void decodeRunLength(ByteReader& in, PixelRecord& pic, std::uint32_t compression
         ++x;
     };
     const std::size_t pixelBytes = compression == bmpRle24 ? 3 : 1;
-    while (y < pic.height) {
+    while (y < pic.height && in.has(2)) {
         int count = in.u8();
         if (count > 0) {
+            if (!in.has(pixelBytes)) return;
             const std::uint8_t* value = in.take(pixelBytes);
             for (int i = 0; i < count; ++i) put(value, i & 1);
         } else {
@@ -96,17 +98,22 @@ void decodeRunLength(ByteReader& in, PixelRecord& pic, std::uint32_t compression
             } else if (code == 1) {
                 return;
             } else if (code == 2) {
+                if (!in.has(2)) return;
                 x += in.u8();
                 y += in.u8();
             } else {
                 std::size_t dataBytes = compression == bmpRle4 ? (std::size_t(code) + 1) / 2
                                                                : std::size_t(code) * pixelBytes;
-                const std::uint8_t* data = in.take(dataBytes);
-                for (int i = 0; i < code; ++i) {
+                const std::size_t present = std::min(dataBytes, in.remaining());
+                const std::uint8_t* data = in.take(present);
+                const int pixels = compression == bmpRle4 ? int(std::min<std::size_t>(code, 2 * present))
+                                                          : int(present / pixelBytes);
+                for (int i = 0; i < pixels; ++i) {
                     if (compression == bmpRle4) put(data + i / 2, i & 1);
                     else put(data + std::size_t(i) * pixelBytes, 0);
                 }
-                if (dataBytes & 1) in.skip(1);
+                if (present < dataBytes) return;
+                if ((dataBytes & 1) && in.has(1)) in.skip(1);
             }
         }
         // Pixels past the right edge are dropped; keep x small however long the stream is.
@@ -191,8 +198,8 @@ PixelRecord decodeDib(std::span<const std::uint8_t> file, std::size_t headerOffs
         }
     }
 
-    ByteReader in(file);
-    in.seek(bitsOffset);
+    // Run-length data that ends early, even before its start, leaves the rest of the picture 0.
+    ByteReader in(file, std::min(bitsOffset, file.size()));
     if (h.compression == bmpUncompressed) {
         const std::uint8_t* bits = in.take(stride * std::size_t(pic.height));
         for (int y = 0; y < pic.height; ++y) {

@@ -36,7 +36,8 @@ std::optional<BmpInfo> readBmpInfo(std::span<const std::uint8_t> file);
 bool bmpReaderHandles(std::span<const std::uint8_t> file);
 
 // Raises IInvalidRequest for a bitmap of a kind this reader does not read, IAccessError for
-// damaged or short data, IInvalidParameter for an impossible size.
+// damaged or short headers, colour table or uncompressed bits, IInvalidParameter for an impossible
+// size. Run-length data that ends early gives the pixels decoded up to there; the rest stay 0.
 PixelRecord decodeBmp(std::span<const std::uint8_t> file);
 
 // A device-independent bitmap inside a larger file: its information header (12 to 64 bytes) at

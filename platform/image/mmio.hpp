@@ -69,7 +69,8 @@ ULONG mmioGetFormats(const MMFORMATINFO* pattern, LONG wanted, MMFORMATINFO* for
                      ULONG flags);
 
 // Opens an image file for reading; null when it is not a readable regular file of an installed
-// format. info may be null.
+// format. info may be null. The library decodes an image whole or not at all: a file whose data
+// ends early is refused here or when its header is asked for.
 HMMIO mmioOpen(const char* fileName, MMIOINFO* info, ULONG openFlags);
 // MMIOM_QUERYIMAGECOUNT: param1 is the address of a LONG that receives the count.
 // MMIOM_SETIMAGE: param1 is the index of the image that the next header and data calls read.

@@ -249,8 +249,8 @@ class PresentTest : public ::testing::TestWithParam<PresentCase> {};
 TEST_P(PresentTest, FrameAppearsOnTheScreen)
 {
     const PresentCase& c = GetParam();
-    if (!privateScreenIs(c.screen)) {
-        EXPECT_EQ(runTestInOwnProcess(), 0) << "run alone on a " << c.screen << " screen";
+    if (!privateScreenIs(c.screen) && !runningAloneInNewProcess()) {
+        EXPECT_TRUE(passesAloneInNewProcess()) << "alone on a " << c.screen << " screen";
         return;
     }
     const IRectangle rectangle(40, 30, 200, 130);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,13 +31,21 @@ class SaverToken : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
         char pattern[] = "/tmp/nimgl-token-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    // The environment is the process's: the runtime folder goes back to what it was.
+    void TearDown() override
+    {
+        if (previousRuntime) setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    }
     std::string dir;
+    std::optional<std::string> previousRuntime;
 };
 
 // Forks a child that asks for the token once the parent writes to `go`, writes its answer to

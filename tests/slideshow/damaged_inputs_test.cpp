@@ -170,11 +170,23 @@ Bytes pictWith(int width, int height)
 }
 
 Bytes half(const Bytes& bytes) { return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)); }
+Bytes cut(Bytes bytes, std::size_t dropped) { return bytes.resize(bytes.size() - dropped), bytes; }
+
+// A run-length bitmap, or a PICT file, whose data ends early shows what was decoded.
+enum class Shows { nothing, decodedPart, decodedPartWhenFitted };
 
 struct Damaged {
     std::string name;
     Bytes bytes;
+    Shows shows = Shows::nothing;
 };
+
+Bytes pictOf(int width, int height)
+{
+    PictSpec spec;
+    spec.width = width, spec.height = height, spec.rowBytes = width;
+    return makePict(spec);
+}
 
 std::vector<Damaged> damagedFiles()
 {
@@ -211,37 +223,45 @@ std::vector<Damaged> damagedFiles()
         {"truncated.iff", half(iffWith(16, 1, 16))},
         {"huge.lbm", iffWith(65535, 65535, 16)},
         {"bad-palette.iff", iffWith(16, 1, 300)},
-        {"huge.pict", pictWith(32000, 32000)},
+        {"cut-runs.rl4", cut(bmpWith(40, 30, 4, 0, bmpRle4), 40), Shows::decodedPart},
+        {"cut-runs.rle", cut(bmpWith(40, 30, 8, 0, bmpRle8), 7), Shows::decodedPart},
+        {"huge.pict", pictWith(32000, 32000), Shows::decodedPartWhenFitted},
         {"negative.pct", pictWith(-8, 4)},
         {"truncated.pict", half(pictWith(8, 4))},
+        {"cut-rows.pict", cut(pictOf(300, 20), 1000), Shows::decodedPart},
         {"page.pseg", Bytes(100, 0x5A)},
     };
 }
 
-TEST(DamagedInputs, EveryReaderGivesNoPictureWithoutALargeAllocation)
+TEST(DamagedInputs, EveryReaderGivesNoPictureOrTheDecodedPartWithoutALargeAllocation)
 {
     TempDir dir;
-    std::vector<std::string> names;
-    for (const Damaged& d : damagedFiles()) names.push_back(dir.write(d.name, d.bytes));
+    std::vector<std::pair<std::string, Shows>> names;
+    for (const Damaged& d : damagedFiles()) names.emplace_back(dir.write(d.name, d.bytes), d.shows);
     for (const char* extension : {"jpg", "snx", "gif", "png", "bmp", "ico", "iff", "pict", "tif"}) {
         std::string stem = std::string("empty.") + extension;
-        names.push_back(dir.write(stem, {}));
+        names.emplace_back(dir.write(stem, {}), Shows::nothing);
         std::string fifo = dir.file(std::string("fifo.") + extension);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-        names.push_back(fifo);
+        names.emplace_back(fifo, Shows::nothing);
         std::string folder = dir.file(std::string("folder.") + extension);
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        names.push_back(folder);
+        names.emplace_back(folder, Shows::nothing);
     }
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    for (const std::string& name : names) {
+    for (const auto& [name, shows] : names) {
         ASSERT_NE(identifyImageFile(IString(name)), imageTypeNone) << name;
         for (int target : {-1, 64}) {
             ImageRequest request = fitRequest(name, target, target);
             largestAllocation = 0;
             Picture picture = loadImage(request);
-            EXPECT_EQ(picture, nullptr) << name << " for " << target;
+            const bool shown = shows == Shows::decodedPart || (shows == Shows::decodedPartWhenFitted && target > 0);
+            EXPECT_EQ(picture != nullptr, shown) << name << " for " << target;
+            if (picture && target > 0) {
+                EXPECT_LE(picture->width, target) << name;
+                EXPECT_LE(picture->height, target) << name;
+            }
             EXPECT_LT(largestAllocation.load(), kLargeAllocation) << name << " for " << target;
         }
     }

@@ -6,14 +6,35 @@
 
 namespace {
 
-Picture decode(const PictSpec& spec, int targetWidth = -1, int targetHeight = -1, std::string* errors = nullptr)
+// What the reader wrote: to the standard error stream and to the standard output stream.
+struct Written {
+    std::string errors, output;
+};
+
+Picture decodeBytes(const Bytes& bytes, int targetWidth = -1, int targetHeight = -1, Written* written = nullptr)
 {
     ImageRequest request = fitRequest("", targetWidth, targetHeight);
     testing::internal::CaptureStderr();
-    Picture pic = decodePict(makePict(spec), request);
-    std::string written = testing::internal::GetCapturedStderr();
-    if (errors) *errors = written;
+    testing::internal::CaptureStdout();
+    Picture pic = decodePict(bytes, request);
+    std::string output = testing::internal::GetCapturedStdout();
+    std::string errors = testing::internal::GetCapturedStderr();
+    if (written) *written = {errors, output};
     return pic;
+}
+
+Picture decode(const PictSpec& spec, int targetWidth = -1, int targetHeight = -1, std::string* errors = nullptr)
+{
+    Written written;
+    Picture pic = decodeBytes(makePict(spec), targetWidth, targetHeight, &written);
+    if (errors) *errors = written.errors;
+    return pic;
+}
+
+// Where the pixel rows of a file of makePict start: before its rows and its end opcode.
+std::size_t rowsStart(const PictSpec& spec, std::size_t rowRecordBytes)
+{
+    return makePict(spec).size() - 2 - rowRecordBytes * std::size_t(spec.height);
 }
 
 TEST(Pict, ReducesWhileDecodingKeepingTheLastPixelOfEachBlock)
@@ -44,19 +65,81 @@ TEST(Pict, SmallPictureKeepsItsSize)
     EXPECT_EQ(pic->palette[16], (PaletteEntry{}));
 }
 
-TEST(Pict, HighlightOpcodeRepeatRunsAndTrailingDataReadNormally)
+TEST(Pict, HighlightOpcodeRepeatRunsAndTheEndOpcodeReadNormally)
 {
     PictSpec spec;
     spec.highlight = true;
     spec.repeatRuns = true;
-    spec.extraRows = 3;  // data after the last row is not looked at
     spec.pixel = [](int, int y) { return y + 1; };
-    std::string errors;
-    Picture pic = decode(spec, -1, -1, &errors);
+    Written written;
+    Picture pic = decodeBytes(makePict(spec), -1, -1, &written);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pixelIndex(*pic, 7, 3), 1);
     EXPECT_EQ(pixelIndex(*pic, 0, 0), 4);
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(written.errors, "");
+    EXPECT_EQ(written.output, "");
+}
+
+// A file that ends early, wherever it is cut in the rows, gives the rows decoded up to there; the
+// pixels not decoded are index 0. Nothing is written: the reader does not tell a short file.
+TEST(Pict, FileThatEndsEarlyShowsTheRowsDecoded)
+{
+    PictSpec narrow;  // 8 x 4, rows of 10 bytes: a count, a flag and 8 pixels (x + 3y)
+    const std::size_t narrowRows = rowsStart(narrow, 10);
+    PictSpec wide;
+    wide.width = 300, wide.height = 2, wide.rowBytes = 300;  // rows of 305 bytes, two-byte counts
+    const std::size_t wideRows = rowsStart(wide, 305);
+    struct Case {
+        const char* name;
+        PictSpec spec;
+        std::size_t length;
+        int fullRows;      // source rows decoded whole, from the top
+        int pixelsOfNext;  // pixels decoded of the row after them
+    } cases[] = {
+        {"before the first row", narrow, narrowRows, 0, 0},
+        {"between rows", narrow, narrowRows + 20, 2, 0},
+        {"inside a row's pixels", narrow, narrowRows + 20 + 5, 2, 3},
+        {"after a row's flag", narrow, narrowRows + 20 + 2, 2, 0},
+        {"inside a two-byte count", wide, wideRows + 305 + 1, 1, 0},
+        {"inside a wide row", wide, wideRows + 305 + 2 + 1 + 100, 1, 100},
+    };
+    for (const Case& c : cases) {
+        Bytes file = makePict(c.spec);
+        file.resize(c.length);
+        Written written;
+        Picture pic = decodeBytes(file, -1, -1, &written);
+        ASSERT_NE(pic, nullptr) << c.name;
+        ASSERT_EQ(pic->width, c.spec.width) << c.name;
+        ASSERT_EQ(pic->height, c.spec.height) << c.name;
+        EXPECT_EQ(written.errors, "") << c.name;
+        EXPECT_EQ(written.output, "") << c.name;
+        for (int y = 0; y < c.spec.height; ++y)
+            for (int x = 0; x < c.spec.width; ++x) {
+                const bool decoded = y < c.fullRows || (y == c.fullRows && x < c.pixelsOfNext);
+                EXPECT_EQ(pixelIndex(*pic, x, c.spec.height - 1 - y), decoded ? c.spec.pixel(x, y) % 256 : 0)
+                    << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+// Rows past the frame's bottom have no place in the picture.
+TEST(Pict, RowsBeyondTheFrameAreAnOutputError)
+{
+    PictSpec spec;
+    spec.extraRows = 3;
+    Written written;
+    EXPECT_EQ(decodeBytes(makePict(spec), -1, -1, &written), nullptr);
+    EXPECT_EQ(written.output, "<< PICT Output Error width 8, height 4, outWidth 8, outHeight 4, div 1, lRowBytes 8, "
+                              "lRowsRead 5, RowBytesRead 1 >>\n");
+    EXPECT_EQ(written.errors, "");
+
+    // Reduced by 2, each output row takes two source rows: a fifth row of 5 still has its place.
+    spec.height = 5, spec.extraRows = 1, spec.width = 640, spec.rowBytes = 640;
+    EXPECT_NE(decodeBytes(makePict(spec), 320, 240, &written), nullptr);
+    spec.extraRows = 2;
+    EXPECT_EQ(decodeBytes(makePict(spec), 320, 240, &written), nullptr);
+    EXPECT_EQ(written.output, "<< PICT Output Error width 640, height 5, outWidth 320, outHeight 3, div 2, lRowBytes 320, "
+                              "lRowsRead 7, RowBytesRead 1 >>\n");
 }
 
 TEST(Pict, WideRowsUseTwoByteCounts)
@@ -87,6 +170,24 @@ TEST(Pict, FormatErrorsAreWrittenAndGiveNoPicture)
         EXPECT_EQ(decode(c.spec, -1, -1, &errors), nullptr) << c.name;
         EXPECT_EQ(errors, c.message) << c.name;
     }
+}
+
+TEST(Pict, CutFileThroughTheLoaderShowsItsDecodedRows)
+{
+    PictSpec spec;
+    spec.pixel = [](int, int) { return 3; };
+    Bytes file = makePict(spec);
+    file.resize(rowsStart(spec, 10) + 10);  // the top row only
+    TempDir dir;
+    ImageRequest request = fitRequest(dir.write("cut.pict", file), 640, 480);
+    testing::internal::CaptureStderr();
+    Picture pic = loadImage(request);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pixelIndex(*pic, 0, 3), 3);
+    EXPECT_EQ(pixelIndex(*pic, 7, 3), 3);
+    EXPECT_EQ(pixelIndex(*pic, 0, 2), 0);
+    EXPECT_EQ(pixelColor(*pic, 0, 3), (PaletteEntry{3, 252, 0x20}));
 }
 
 TEST(Pict, OpenFailureIsWritten)

@@ -74,6 +74,29 @@ TEST(BitmapLoader, Rle4ReaderTakesOnlyOs2RunLength4)
     }
 }
 
+// A run-length bitmap cut in its data shows the rows decoded up to there; the others stay index 0.
+TEST(BitmapLoader, CutRunLengthBitmapShowsItsDecodedRows)
+{
+    Bytes file = os2Rle4(32, 32, 78);
+    const std::size_t dataStart = file.size() - 2 - 4 * 32;  // rows of 4 bytes, then the end code
+    file.resize(dataStart + 4 * 10 + 1);                      // ten rows and the count of the next
+    TempDir dir;
+    ImageRequest r = fitRequest(dir.write("cut.bmp", file), 640, 480);
+    Picture pic = loadImage(r);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->width, 32);
+    EXPECT_EQ(pic->height, 32);
+    for (int y : {0, 9}) {
+        EXPECT_EQ(pixelIndex(*pic, 0, y), 5) << y;
+        EXPECT_EQ(pixelIndex(*pic, 31, y), 10) << y;
+    }
+    for (int y : {10, 31}) {
+        EXPECT_EQ(pixelIndex(*pic, 0, y), 0) << y;
+        EXPECT_EQ(pixelIndex(*pic, 31, y), 0) << y;
+    }
+    EXPECT_EQ(pic->palette[5], (PaletteEntry{0x50, 0, 0}));
+}
+
 TEST(BitmapLoader, IconFileThroughTheLoader)
 {
     TempDir dir;

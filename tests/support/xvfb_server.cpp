@@ -1,18 +1,24 @@
 #include "tests/support/xvfb_server.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
+#include <vector>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
+
+constexpr const char* aloneMark = "NIMGL_TEST_ALONE=1";
 
 // Starts Xvfb on a free display number; its name (":N"), or empty after 20 s without it.
 std::string startXvfb(const std::string& screen, bool endWithParent, pid_t& pid)
@@ -79,24 +85,6 @@ bool privateScreenIs(const char* screen)
     return (privateScreenKind.empty() && usePrivateScreen(screen)) || privateScreenKind == screen;
 }
 
-int runTestInOwnProcess()
-{
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
-        return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 XvfbServer::~XvfbServer() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
@@ -111,4 +99,36 @@ void XvfbServer::kill()
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+bool runningAloneInNewProcess()
+{
+    const char* mark = std::getenv("NIMGL_TEST_ALONE");
+    return mark && std::string(mark) == "1";
+}
+
+bool passesAloneInNewProcess()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return false;
+    std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::string program = "/proc/self/exe";
+    char* arguments[] = {program.data(), filter.data(), nullptr};
+    // The environment as it is, marked, so that this process's own stays untouched.
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    std::string mark = aloneMark;
+    environment.push_back(mark.data());
+    environment.push_back(nullptr);
+    pid_t child = -1;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
+        return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -30,10 +30,13 @@ private:
 bool usePrivateScreen(const char* screen = "1024x768x24");
 
 // For a test that needs a screen of its own kind ("640x480x16"): true when this process's private
-// screen is of that kind (or could still be started so). When an earlier test of the same process
-// started another one, the test runs itself again in a process of its own: call
-// `runTestInOwnProcess` then and expect status 0.
+// screen is of that kind, or was not started yet and now is.
 bool privateScreenIs(const char* screen);
-// Runs the current test alone in a new process of this test program; its exit status.
-int runTestInOwnProcess();
 
+// The window system keeps the one connection it opened first for the whole process. A test that
+// needs a screen of its own kind (another depth) when an earlier test of the process has opened
+// the connection runs again alone, in a new process of the test program, where its screen is the
+// first. True when the test passed there.
+bool passesAloneInNewProcess();
+// True inside such a new process, where the test runs on and must not start another.
+bool runningAloneInNewProcess();

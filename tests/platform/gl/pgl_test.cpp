@@ -1,5 +1,6 @@
 // The GL binding over GLX on Xvfb (which refuses indirect contexts).
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include <GL/gl.h>
@@ -199,17 +200,22 @@ protected:
         // Xvfb makes no indirect context, so a direct one stands for it.
         GLXContext context = GlxBinding::newContext(display, visual, share, true);
         (direct ? madeDirect : madeIndirect).push_back(context);
+        // A context destroyed as unusable may leave its address to the next one: the latest
+        // creation decides what a context stands for.
+        directAt_[context] = direct;
         return context;
     }
     std::optional<Version> contextVersion(Display* display, XVisualInfo* visual, GLXContext context) override {
-        bool indirect = !madeIndirect.empty() && context == madeIndirect.back();
-        if (indirect ? !indirectUsable_ : !directUsable_)
+        auto made = directAt_.find(context);
+        bool direct = made == directAt_.end() || made->second;
+        if (direct ? !directUsable_ : !indirectUsable_)
             return std::nullopt;
         return GlxBinding::contextVersion(display, visual, context);
     }
 
 private:
     bool indirectUsable_, directUsable_;
+    std::map<GLXContext, bool> directAt_;
 };
 
 TEST_F(PglTest, IndirectContextWithoutUsableGLFallsBackToDirect) {

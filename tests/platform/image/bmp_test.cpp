@@ -190,11 +190,50 @@ TEST(Bmp, DamagedFilesRaise)
     BmpSpec negative = good;
     negative.width = -4;
     EXPECT_THROW(decodeBmp(makeBmp(negative)), IInvalidParameter);
+}
 
-    BmpSpec unfinishedRuns = good;
-    unfinishedRuns.compression = bmpRle4;
-    unfinishedRuns.data = {4, 0x11, 0, 0};  // one row of two, no end code
-    EXPECT_THROW(decodeBmp(makeBmp(unfinishedRuns)), IAccessError);
+// Run-length data that ends early keeps the pixels decoded up to there, wherever it is cut; the
+// rest of the picture stays 0.
+TEST(Bmp, RunLengthDataThatEndsEarlyKeepsWhatWasDecoded)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t compression;
+        int bits;
+        Bytes data;
+        std::vector<int> row0, row1;  // indices of the bottom two rows of a 4 x 3 picture
+    } cases[] = {
+        {"no end code", bmpRle4, 4, {4, 0x12, 0, 0}, {1, 2, 1, 2}, {0, 0, 0, 0}},
+        {"cut in a run", bmpRle4, 4, {4, 0x12, 0, 0, 3}, {1, 2, 1, 2}, {0, 0, 0, 0}},
+        {"cut in literal pixels", bmpRle4, 4, {4, 0x12, 0, 0, 0, 4, 0x34}, {1, 2, 1, 2}, {3, 4, 0, 0}},
+        {"cut in a move", bmpRle8, 8, {2, 7, 0, 2, 1}, {7, 7, 0, 0}, {0, 0, 0, 0}},
+        {"cut in literal bytes", bmpRle8, 8, {0, 0, 0, 3, 5, 6}, {0, 0, 0, 0}, {5, 6, 0, 0}},
+        {"no data at all", bmpRle8, 8, {}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        BmpSpec spec;
+        spec.width = 4, spec.height = 3, spec.bits = c.bits, spec.compression = c.compression;
+        spec.palette = greyPalette(1 << c.bits);
+        spec.data = c.data;
+        PixelRecord pic = decodeBmp(makeBmp(spec));
+        std::vector<int> row0, row1, row2;
+        for (int x = 0; x < 4; ++x) {
+            row0.push_back(pixelIndex(pic, x, 0));
+            row1.push_back(pixelIndex(pic, x, 1));
+            row2.push_back(pixelIndex(pic, x, 2));
+        }
+        EXPECT_EQ(row0, c.row0) << c.name;
+        EXPECT_EQ(row1, c.row1) << c.name;
+        EXPECT_EQ(row2, (std::vector<int>{0, 0, 0, 0})) << c.name;
+    }
+
+    // A 24-bit run whose pixel is cut writes nothing more.
+    BmpSpec rle24;
+    rle24.width = 2, rle24.height = 1, rle24.bits = 24, rle24.compression = bmpRle24;
+    rle24.data = {1, 1, 2, 3, 1, 9, 9};
+    PixelRecord pic24 = decodeBmp(makeBmp(rle24));
+    EXPECT_EQ(pixelColor(pic24, 0, 0), (PaletteEntry{3, 2, 1}));
+    EXPECT_EQ(pixelColor(pic24, 1, 0), (PaletteEntry{0, 0, 0}));
 }
 
 }  // namespace

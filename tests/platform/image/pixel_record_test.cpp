@@ -50,9 +50,13 @@ TEST(PixelRecord, NewRecordsAreZeroedAndExpandTopRowFirst)
 
 TEST(PixelRecord, TheLimitCanBeLowered)
 {
+    const std::uint64_t limit = imagePixelLimit();
     setImagePixelLimit(100);
-    EXPECT_TRUE(pixelRecordShapeValid(10, 10, 8));
-    EXPECT_FALSE(pixelRecordShapeValid(11, 10, 8));
+    const bool fits = pixelRecordShapeValid(10, 10, 8);
+    const bool tooLarge = pixelRecordShapeValid(11, 10, 8);
+    setImagePixelLimit(limit);  // the limit is process-wide
+    EXPECT_TRUE(fits);
+    EXPECT_FALSE(tooLarge);
 }
 
 }  // namespace

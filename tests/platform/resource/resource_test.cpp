@@ -234,6 +234,10 @@ TEST(ResourceLibrary, FindsWhatItHoldsAndRaisesForTheRest)
 TEST(IApplication, UserResourceLibrary)
 {
     IApplication& app = IApplication::current();
+    // The user resource library is the process's: none is left behind, whatever fails here.
+    struct Release {
+        ~Release() { IApplication::current().setUserResourceLibrary(nullptr); }
+    } release;
     EXPECT_FALSE(app.userResourceLibrary().isLoaded());
     EXPECT_THROW(app.userResourceLibrary().loadString(256), IAccessError);
 
