@@ -408,7 +408,7 @@ void IFrameWindow::openSystemMenu()
     if (flags_ & FCF_MINBUTTON)
         items.push_back(SystemMenuItem{"Minimize", SC_MINIMIZE});
     items.push_back(SystemMenuItem{"Close", SC_CLOSE});
-    SystemMenu::open(handle(), IPoint(corner.x, corner.y), items);
+    SystemMenu::open(handle(), IRectangle(IPoint(corner.x, corner.y), parts.sysMenu.size()), items);
 }
 
 bool IFrameWindow::key(const IEvent& event)
