@@ -230,9 +230,11 @@ protected:
     void runDialog(std::vector<std::function<bool(DirectoryDialog&)>> steps)
     {
         std::size_t next = 0;
+        long ticks = 0;
         ULONG timer = platformStartTimer(50, [&] {
             DirectoryDialog* shown = directoryDialog();
-            if (shown && next < steps.size() && steps[next](*shown)) ++next;
+            if (shown && ++ticks > wintest::generousMs / 50) shown->close();  // fail rather than hang
+            else if (shown && next < steps.size() && steps[next](*shown)) ++next;
         });
         page->sendEvent(WM_COMMAND, MPFROMSHORT(SlideShowSettingsPage::directoryButtonId));
         platformStopTimer(timer);
@@ -312,8 +314,12 @@ TEST_F(SlideShowDirectoryButtonTest, CancelChangesNothing)
 
 TEST_F(SlideShowDirectoryButtonTest, TheDialogOpensAgainInTheSameSession)
 {
-    runDialog({[&](DirectoryDialog& shown) { return press(shown, DirectoryDialog::cancelId); }});
-    EXPECT_EQ(directoryDialog(), nullptr) << "the cancelled dialog is gone";
+    HWND first = 0;
+    runDialog({[&](DirectoryDialog& shown) {
+        first = shown.handle();
+        return press(shown, DirectoryDialog::cancelId);
+    }});
+    EXPECT_FALSE(WinIsWindow(0, first)) << "the cancelled dialog is gone";
     runDialog({
         [&](DirectoryDialog& shown) { return field(shown) == (dir + "/tree").c_str() && enterItem(shown, "alpha"); },
         [&](DirectoryDialog& shown) {

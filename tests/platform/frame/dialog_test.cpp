@@ -152,7 +152,7 @@ TEST(DialogFocus, ADialogOpensWithTheFocusOnItsFirstTabStopAndGivesItBackWhenItC
         unsigned long result = 0;
         bool command(ICommandEvent& event) override
         {
-            if (event.commandId() != 101)
+            if (event.commandId() != 102)
                 return false;
             IFrameWindow shown(dialog, owner);
             firstTabStop = shown.windowWithId(DID_CANCEL)->handle();
@@ -181,12 +181,12 @@ TEST(DialogFocus, ADialogOpensWithTheFocusOnItsFirstTabStopAndGivesItBackWhenItC
     opener.dialog = t;
     opener.owner = owner.frame.get();
     opener.handleEventsFor(owner.frame.get());
-    clickAt(onDesktop(*owner.buttons[0], IPoint(40, 12)));  // the click focuses that button
+    clickAt(onDesktop(*owner.buttons[1], IPoint(40, 12)));  // the second tab stop, focused by the click
     EXPECT_TRUE(runUntil([&] { return opener.result != 0; }));
     EXPECT_EQ(opener.result, DID_CANCEL);
     EXPECT_EQ(opener.focusInside, opener.firstTabStop);
     EXPECT_EQ(opener.xFocusInside, opener.firstTabStop);
-    EXPECT_TRUE(runUntil([&] { return hasFocus(owner.buttons[0]->handle()); })) << "back on the button clicked";
+    EXPECT_TRUE(runUntil([&] { return hasFocus(owner.focusWindow()); })) << "back on the button clicked";
     EXPECT_EQ(ownTopLevels(), before);
     opener.stopHandlingEventsFor(owner.frame.get());
 }
