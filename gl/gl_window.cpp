@@ -143,7 +143,11 @@ bool GLWindow::paint()
 {
     if (!isReady()) createContext();
     WinPostMsg(handle(), WM_REALIZEPALETTE, MPVOID, MPVOID);
-    if (!isReady() || (canvas_ && canvas_->isRendering())) return false;
+    if (canvas_ && canvas_->isRendering()) {
+        canvas_->checkVisibility();  // X exposes the window when it shows again: frames resume at once
+        return false;
+    }
+    if (!isReady()) return false;
     if (makeCurrent() && canvas_) canvas_->setup();
     return false;
 }

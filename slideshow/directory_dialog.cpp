@@ -137,6 +137,10 @@ DirectoryDialog::DirectoryDialog(IWindow* owner)
     client_->addToCell(places_, 2, 4, 3, 1);
     client_->addToCell(list_, 2, 6, 3, 1);
     client_->addToCell(include_, 2, 8, 3, 1);
+    auto* spare = autoDelete(new ICheckBox(spareBoxId, client_, client_, IRectangle(), 0));
+    spare->setMinimumSize(ISize(0, 0));
+    client_->addToCell(spare, 2, 9, 3, 1);
+    client_->setRowHeight(9, 0);
     auto* ok = autoDelete(new IPushButton(okId, client_, client_, IRectangle(),
                                           IPushButton::classDefaultStyle | IPushButton::defaultButton | WS_TABSTOP | WS_GROUP));
     ok->setText("OK");
@@ -196,9 +200,10 @@ bool DirectoryDialog::enter(IControlEvent& event)
     if (event.controlId() == listId) {
         unsigned long item = list_->selection();
         if (item == IListBox::notFound) return true;
-        std::string name = list_->itemText(item).str();
-        std::string current = currentDirectory();
-        enterDirectory(current.empty() ? name : current + (current == "/" ? "" : "/") + name);
+        // From the path in the field, as the user may have typed it.
+        std::string path = directory_->text().str();
+        if (path.empty() || path.back() != '/') path += '/';
+        enterDirectory(path + list_->itemText(item).str());
         return true;
     }
     if (event.controlId() == placesId) {

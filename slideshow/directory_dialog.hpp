@@ -1,7 +1,7 @@
 // The modal "Directory Selection" dialog of the slide show's settings page.
 //
 // It shows the current directory's path and its subdirectories (".." goes up; names starting
-// with "." are hidden); entering one makes it the current directory. The places list offers the
+// with "." are hidden); entering one makes the field's path with that name the current directory. The places list offers the
 // root and the user's home to start from. Browsing moves the process's current directory; the
 // directory current when the dialog opened is put back when it ends.
 #pragma once
@@ -35,6 +35,7 @@ public:
     static constexpr ULONG placesId = 11;
     static constexpr ULONG listId = 12;
     static constexpr ULONG includeId = 13;
+    static constexpr ULONG spareBoxId = 6;  // a hidden check box without text, in a row of no height
     static constexpr unsigned long directoryLimit = 512;
 
     explicit DirectoryDialog(IWindow* owner = nullptr);

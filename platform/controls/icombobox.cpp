@@ -136,10 +136,8 @@ IComboBox& IComboBox::showList(bool show)
     ISize box = size();
     POINTL origin{0, 0};
     WinMapWindowPoints(handle(), HWND_DESKTOP, &origin, 1);
-    long y = origin.y - height;
-    if (y < 0)
-        y = origin.y + box.height();  // no room below: above the box
-    list_->moveSizeTo(IRectangle(IPoint(origin.x, y), ISize(box.width(), height)));
+    ISize screen(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    list_->moveSizeTo(popUpRect(IRectangle(IPoint(origin.x, origin.y), box), ISize(box.width(), height), screen));
     list_->showRow(selection() == notFound ? 0 : selection());
     list_->pressed_ = false;
     list_->show();

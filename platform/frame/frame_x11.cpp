@@ -104,10 +104,9 @@ bool windowManagerRunning()
 
 void iconify(HWND hwnd)
 {
-    if (windowManagerRunning())
-        XIconifyWindow(display(), xwindow(hwnd), DefaultScreen(display()));
-    else
-        XUnmapWindow(display(), xwindow(hwnd));
+    // WM_CHANGE_STATE to the root: the window manager unmaps the window and shows its icon.
+    // Without one nothing happens; a window that unmapped itself could never be brought back.
+    XIconifyWindow(display(), xwindow(hwnd), DefaultScreen(display()));
     XFlush(display());
 }
 

@@ -22,9 +22,9 @@ void setTransientFor(HWND hwnd, HWND owner);
 
 // Whether a window manager runs on the screen (it owns the WM_S<n> selection).
 bool windowManagerRunning();
-// Asks the window manager to iconify the window; without one, unmaps it.
+// Asks the window manager to iconify the window (WM_CHANGE_STATE); the window itself stays mapped.
 void iconify(HWND hwnd);
-// Maps the window again: out of the icon, or back after iconify without a window manager.
+// Maps the window again, which brings it out of the icon.
 void deiconify(HWND hwnd);
 // Hands a move by the pointer (button 1 held) to the window manager; false when none supports it.
 bool startWindowManagerMove(HWND hwnd);

@@ -93,11 +93,10 @@ void IFrameWindow::createFrame(unsigned long id, const IString& title, IWindow* 
 {
     HWND parentHandle = parent ? parent->handle() : HWND_DESKTOP;
     HWND ownerHandle = owner ? owner->handle() : 0;
-    HWND hwnd = WinCreateWindow(parentHandle, registeredFrameClass(), title, style & ~WS_VISIBLE, rect.minX(),
-                                rect.minY(), rect.width(), rect.height(), ownerHandle, HWND_TOP, id, nullptr, nullptr);
+    // The object owns its window: deleting a frame destroys it.
+    HWND hwnd = create(id, title, style & ~WS_VISIBLE, registeredFrameClass(), parentHandle, ownerHandle, rect);
     if (!hwnd)
         throw IOutOfWindowResource("the frame window cannot be created");
-    startHandlingEventsFor(hwnd);
     // Under the class library's procedure, so that layout and title repaints never depend on
     // what the handlers answer.
     nextProcedure_ = WinSubclassWindow(hwnd, frameProcedure);
@@ -299,7 +298,9 @@ unsigned long IFrameWindow::showModally()
         modal_ = nullptr;
     if (disabledOwner && WinIsWindow(0, owner)) {
         WinEnableWindow(owner, TRUE);
-        WinSetFocus(HWND_DESKTOP, owner);
+        // The focus went back to where the dialog took it from, unless nothing could take it.
+        if (!WinQueryFocus(HWND_DESKTOP))
+            WinSetFocus(HWND_DESKTOP, owner);
     }
     return state.result;
 }
@@ -311,7 +312,7 @@ IFrameWindow& IFrameWindow::dismiss(unsigned long result)
         modal_->done = true;
         modal_ = nullptr;
     }
-    hide();
+    WinDismissDlg(handle(), result);  // hides it; the focus goes back
     WinPostMsg(handle(), WM_NULL, nullptr, nullptr);  // wakes the loop to see it
     return *this;
 }
@@ -408,7 +409,7 @@ void IFrameWindow::openSystemMenu()
     if (flags_ & FCF_MINBUTTON)
         items.push_back(SystemMenuItem{"Minimize", SC_MINIMIZE});
     items.push_back(SystemMenuItem{"Close", SC_CLOSE});
-    SystemMenu::open(handle(), IPoint(corner.x, corner.y), items);
+    SystemMenu::open(handle(), IRectangle(IPoint(corner.x, corner.y), parts.sysMenu.size()), items);
 }
 
 bool IFrameWindow::key(const IEvent& event)

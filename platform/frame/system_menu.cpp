@@ -127,7 +127,7 @@ MRESULT menuProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 }  // namespace
 
-void SystemMenu::open(HWND frame, IPoint under, const std::vector<SystemMenuItem>& items)
+void SystemMenu::open(HWND frame, const IRectangle& button, const std::vector<SystemMenuItem>& items)
 {
     close();
     if (items.empty())
@@ -143,8 +143,10 @@ void SystemMenu::open(HWND frame, IPoint under, const std::vector<SystemMenuItem
     menu->itemHeight = font.maxCharHeight() + 2 * marginY;
     width += 2 * marginX + 4 + 24;
     long height = menu->itemHeight * long(items.size()) + 4;
-    HWND hwnd = WinCreateWindow(HWND_DESKTOP, menuClass, nullptr, 0, under.x(), under.y() - height, width, height,
-                                frame, HWND_TOP, 0, nullptr, nullptr);
+    ISize screen(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    IRectangle at = popUpRect(button, ISize(width, height), screen);
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, menuClass, nullptr, 0, at.minX(), at.minY(), width, height, frame,
+                                HWND_TOP, 0, nullptr, nullptr);
     if (!hwnd)
         return;
     menu->hwnd = hwnd;

@@ -16,8 +16,9 @@ struct SystemMenuItem {
 
 class SystemMenu {
 public:
-    // Opens the menu with its upper left at `under` (desktop coordinates), closing one that is open.
-    static void open(HWND frame, IPoint under, const std::vector<SystemMenuItem>& items);
+    // Opens the menu under the button (desktop coordinates), or above it near the screen's
+    // bottom (popUpRect), closing one that is open.
+    static void open(HWND frame, const IRectangle& button, const std::vector<SystemMenuItem>& items);
     static void close();
     // The open menu's window, or 0.
     static HWND openMenu();

@@ -68,3 +68,15 @@ public:
 private:
     long minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
+
+// Where a pop-up (a menu, a drop-down list) of `size` opens next to `anchor`, on a screen of
+// `screen` (desktop coordinates): below the anchor, else above it, else at the screen's bottom;
+// left-aligned with it, moved left as far as the screen's right edge asks.
+constexpr IRectangle popUpRect(const IRectangle& anchor, ISize size, ISize screen)
+{
+    long y = anchor.minY() - size.height();
+    if (y < 0)
+        y = anchor.maxY() + size.height() <= screen.height() ? anchor.maxY() : 0;
+    long x = anchor.minX() + size.width() > screen.width() ? screen.width() - size.width() : anchor.minX();
+    return IRectangle(IPoint(x < 0 ? 0 : x, y), size);
+}

@@ -91,8 +91,12 @@ struct WindowRecord {
     bool paintPending = false;
     RECTL invalid{};
     RECTL painting{};
-    bool dismissed = false;
+    bool dismissed = false;             // ended as a dialog and hidden, until shown again
     ULONG dismissResult = 0;
+    // Top-level windows: the focus window elsewhere when the focus came in (it goes back there
+    // when this window goes or hides), and the last window inside that had the focus.
+    HWND focusBefore = 0;
+    HWND lastFocus = 0;
     void* user = nullptr;
     PlatformWindowGoneFn goneFn = nullptr;
     void* goneData = nullptr;
@@ -145,7 +149,13 @@ void addPaint(WindowRecord& window, const RECTL& rect);
 
 // Destroys the window and its children; nativeGone: X destroyed them already.
 void destroyTree(HWND hwnd, bool nativeGone);
-void setFocusWindow(HWND hwnd);
+// Moves the focus record (WM_SETFOCUS, WM_ACTIVATE); returning: the focus goes back after a
+// window went, which is not where the new window's focus came from.
+void setFocusWindow(HWND hwnd, bool returning = false);
+// Where the focus goes when the top-level window `leaving` (which holds it) is destroyed or
+// hidden: the focus window from before it took the focus, else the last focus window of its
+// owner's top-level window, else the owner; 0 when none of them can take it. Needs the system lock.
+HWND focusAfterLocked(HWND leaving);
 
 // X events: routing (event thread), translation (window's thread), foreign delivery.
 void routeXEvent(XEvent& event);

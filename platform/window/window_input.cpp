@@ -201,6 +201,13 @@ void focusIn(const XFocusChangeEvent& event)
         if (ownsFocusLocked(event.window))
             return;  // the focus is there already, or in one of its children
     }
+    // A stale event: the focus has moved on since (a dialog opened by the click that focused a
+    // button must keep its focus when the button's FocusIn comes in after it).
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(sys().display, &now, &revert);
+    if (now != event.window)
+        return;
     setFocusWindow(event.window);
 }
 

@@ -67,7 +67,73 @@ MRESULT sendIfWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return hwnd && WinIsWindow(0, hwnd) ? WinSendMsg(hwnd, msg, mp1, mp2) : nullptr;
 }
 
+// The highest window of this process around hwnd: a top-level window, or one inside another
+// client's window.
+HWND topLevelOfLocked(HWND hwnd)
+{
+    HWND highest = 0;
+    for (WindowRecord* window = findLocked(hwnd); isOwnWindow(window); window = findLocked(window->parent))
+        highest = window->hwnd;
+    return highest;
+}
+
+// Whether the focus may go to hwnd: it and its ancestors are shown, none is going, and it is not
+// parked in the object window.
+bool canTakeFocusLocked(HWND hwnd)
+{
+    WindowRecord* window = findLocked(hwnd);
+    if (!isOwnWindow(window))
+        return false;
+    for (; window && !window->foreign; window = findLocked(window->parent)) {
+        if (window->special)
+            return window->hwnd == sys().root;
+        if (window->destroying || !(window->style & WS_VISIBLE))
+            return false;
+    }
+    return window != nullptr;
+}
+
+bool holdsFocusLocked(HWND topLevel)
+{
+    return sys().focus && topLevelOfLocked(topLevel) == topLevel && isDescendantLocked(sys().focus, topLevel);
+}
+
+// The X focus and the focus record; returning: the focus goes back after a top-level window
+// holding it went or hid, and the window that gets it keeps its record of where it came from.
+void focusOn(HWND hwnd, bool returning)
+{
+    if (hwnd) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(sys().display, hwnd, &attributes) && attributes.map_state == IsViewable) {
+            XSetInputFocus(sys().display, hwnd, RevertToParent, CurrentTime);
+            XFlush(sys().display);
+        }
+    }
+    setFocusWindow(hwnd, returning);
+}
+
 }  // namespace
+
+HWND focusAfterLocked(HWND leaving)
+{
+    WindowRecord* top = findLocked(leaving);
+    if (!top)
+        return 0;
+    auto usable = [&](HWND hwnd) { return hwnd && !isDescendantLocked(hwnd, leaving) && canTakeFocusLocked(hwnd); };
+    if (usable(top->focusBefore))
+        return top->focusBefore;
+    // Up the owner chain (bounded: owners may form a loop).
+    WindowRecord* owner = findLocked(top->owner);
+    for (int depth = 0; owner && depth < 16; ++depth) {
+        WindowRecord* ownerTop = findLocked(topLevelOfLocked(owner->hwnd));
+        if (ownerTop && usable(ownerTop->lastFocus) && isDescendantLocked(ownerTop->lastFocus, ownerTop->hwnd))
+            return ownerTop->lastFocus;
+        if (usable(owner->hwnd))
+            return owner->hwnd;
+        owner = ownerTop ? findLocked(ownerTop->owner) : nullptr;
+    }
+    return 0;
+}
 
 HWND resolve(HWND hwnd)
 {
@@ -126,6 +192,8 @@ LONG extentOf(HWND hwnd)
 void destroyTree(HWND hwnd, bool nativeGone)
 {
     std::vector<HWND> children;
+    bool giveFocusBack = false;
+    HWND focusTarget = 0;
     {
         std::lock_guard guard(sys().lock);
         WindowRecord* window = findLocked(hwnd);
@@ -133,6 +201,10 @@ void destroyTree(HWND hwnd, bool nativeGone)
             return;
         window->destroying = true;
         children = window->children;
+        if (holdsFocusLocked(hwnd)) {
+            giveFocusBack = true;
+            focusTarget = focusAfterLocked(hwnd);
+        }
         if (sys().focus && isDescendantLocked(sys().focus, hwnd))
             sys().focus = 0;
         if (sys().active && isDescendantLocked(sys().active, hwnd))
@@ -151,9 +223,14 @@ void destroyTree(HWND hwnd, bool nativeGone)
         sys().windows.erase(it);
         if (WindowRecord* parent = findLocked(gone->parent))
             std::erase(parent->children, hwnd);
-        for (auto& [handle, other] : sys().windows)
+        for (auto& [handle, other] : sys().windows) {
             if (other->owner == hwnd)
                 other->owner = 0;
+            if (other->focusBefore == hwnd)
+                other->focusBefore = 0;
+            if (other->lastFocus == hwnd)
+                other->lastFocus = 0;
+        }
     }
     if (gone->queue) {
         std::lock_guard guard(gone->queue->mutex);
@@ -165,9 +242,18 @@ void destroyTree(HWND hwnd, bool nativeGone)
     }
     if (gone->goneFn)
         gone->goneFn(hwnd, gone->goneData);
+    if (giveFocusBack && focusTarget) {
+        bool still;
+        {
+            std::lock_guard guard(sys().lock);
+            still = !sys().focus && canTakeFocusLocked(focusTarget);  // nobody took the focus meanwhile
+        }
+        if (still)
+            focusOn(focusTarget, true);
+    }
 }
 
-void setFocusWindow(HWND hwnd)
+void setFocusWindow(HWND hwnd, bool returning)
 {
     HWND oldFocus, oldFrame, newFrame;
     {
@@ -179,6 +265,12 @@ void setFocusWindow(HWND hwnd)
         oldFrame = sys().active;
         newFrame = frameOfLocked(hwnd);
         sys().active = newFrame;
+        HWND newTop = topLevelOfLocked(hwnd);
+        if (WindowRecord* top = findLocked(newTop)) {
+            top->lastFocus = hwnd;
+            if (oldFocus && !returning && topLevelOfLocked(oldFocus) != newTop)
+                top->focusBefore = oldFocus;
+        }
     }
     sendIfWindow(oldFocus, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMLONG(FALSE));
     if (oldFrame != newFrame) {
@@ -349,8 +441,9 @@ HWND WinWindowFromID(HWND parent, ULONG id)
     WindowRecord* window = findLocked(resolve(parent));
     if (!window)
         return 0;
+    // A dismissed dialog is over, even while its window waits for its owner to destroy it.
     for (HWND child : window->children)
-        if (WindowRecord* c = findLocked(child); c && c->id == id)
+        if (WindowRecord* c = findLocked(child); c && c->id == id && !c->dismissed)
             return child;
     return 0;
 }
@@ -522,9 +615,17 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
         }
         bool show = (flags & SWP_SHOW) && !wasVisible;
         bool hide = (flags & SWP_HIDE) && wasVisible;
+        bool giveFocusBack = false;
+        HWND focusTarget = 0;
         if (show || hide) {
             std::lock_guard guard(sys().lock);
             window->style = show ? window->style | WS_VISIBLE : window->style & ~WS_VISIBLE;
+            if (show)
+                window->dismissed = false;
+            if (hide && holdsFocusLocked(hwnd)) {
+                giveFocusBack = true;
+                focusTarget = focusAfterLocked(hwnd);
+            }
         }
         applyMapping(hwnd);
         XFlush(sys().display);
@@ -535,6 +636,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
             WinSendMsg(hwnd, WM_MOVE, nullptr, nullptr);
         if (show || hide)
             WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(show), nullptr);
+        if (giveFocusBack)
+            focusOn(focusTarget, true);
         if (flags & SWP_ACTIVATE)
             WinSetFocus(HWND_DESKTOP, hwnd);
     });
@@ -676,17 +779,9 @@ BOOL WinQueryUpdateRect(HWND hwnd, RECTL* rect)
 BOOL WinSetFocus(HWND, HWND hwnd)
 {
     hwnd = hwnd == HWND_DESKTOP ? 0 : resolve(hwnd);
-    if (hwnd) {
-        auto window = find(hwnd);
-        if (!isOwnWindow(window.get()))
-            return FALSE;
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(sys().display, hwnd, &attributes) && attributes.map_state == IsViewable) {
-            XSetInputFocus(sys().display, hwnd, RevertToParent, CurrentTime);
-            XFlush(sys().display);
-        }
-    }
-    setFocusWindow(hwnd);
+    if (hwnd && !isOwnWindow(find(hwnd).get()))
+        return FALSE;
+    focusOn(hwnd, false);
     return TRUE;
 }
 

@@ -6,8 +6,13 @@
 #include "app/app_state.hpp"
 #include "app/registry.hpp"
 #include "app/screen_saver.hpp"
+#include "platform/controls/icanvas.hpp"
+#include "platform/controls/ipushbutton.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "tests/support/window_test_util.hpp"
+#include "tests/support/xvfb_server.hpp"
+
+#include <X11/Xlib.h>  // after gtest: Xlib defines None
 
 namespace {
 
@@ -137,4 +142,50 @@ TEST_F(ScreenSaverTest, LockupDuringATestStartOnlyRecordsTheRequest)
     appState().lockupRequest = AppState::idle;
     Lockup(host);
     EXPECT_NE(WinWindowFromID(host, ScreenSaver::frameId), 0u);
+}
+
+namespace {
+
+// Where the focus goes is asked of X too: on a screen of its own no other test takes it.
+class ScreenSaverAloneTest : public ScreenSaverTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(usePrivateScreen());
+        ScreenSaverTest::SetUp();
+    }
+    static HWND xFocus()
+    {
+        ::Window window = 0;
+        int revert = 0;
+        XGetInputFocus(platformDisplay(), &window, &revert);
+        return HWND(window);
+    }
+};
+
+}  // namespace
+
+TEST_F(ScreenSaverAloneTest, ATestSaverGivesTheFocusBackWhenItEnds)
+{
+    IFrameWindow owner(16, "Owner", FCF_TITLEBAR | FCF_DLGBORDER, nullptr, nullptr, IRectangle(100, 100, 400, 300));
+    auto* client = new ICanvas(2, &owner, &owner);
+    client->setAutoDeleteObject();
+    owner.setClient(client);
+    auto* button = new IPushButton(1088, client, client, IRectangle(10, 10, 90, 34),
+                                   IPushButton::classDefaultStyle | WS_TABSTOP);
+    button->setAutoDeleteObject();
+    owner.show();
+    ASSERT_TRUE(wintest::waitViewable(owner.handle()));
+    button->setFocus();
+    ASSERT_TRUE(wintest::runUntil([&] { return xFocus() == button->handle(); }));
+
+    auto* saver = new ScreenSaver(IWindow::desktopWindow(), &owner, 30);
+    HWND frame = saver->handle();
+    ASSERT_TRUE(wintest::runUntil([&] { return WinQueryActiveWindow(HWND_DESKTOP) == frame; }));
+    send(saver, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 30), MPFROM2SHORT('a', 0));
+    ASSERT_TRUE(wintest::runUntil([&] { return !WinIsWindow(0, frame); }));
+    EXPECT_TRUE(wintest::runUntil([&] {
+        return WinQueryFocus(HWND_DESKTOP) == button->handle() && xFocus() == button->handle();
+    })) << "keys reach the window again without a click";
+    EXPECT_TRUE(WinQueryActiveWindow(HWND_DESKTOP) == owner.handle());
 }

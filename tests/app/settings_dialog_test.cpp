@@ -14,6 +14,8 @@
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
+#include <X11/Xlib.h>  // after gtest: Xlib defines None
+
 namespace {
 
 struct TwoSettings : GLSettings {
@@ -162,7 +164,7 @@ TEST_F(SettingsDialogTest, ShowModallyCentresANotebookOfAtLeastAThirdOfTheDeskto
     ISize notebook, desktop = IWindow::desktopWindow()->size();
     IPoint position;
     ISize frame;
-    platformStartTimer(50, [&] {
+    ULONG timer = platformStartTimer(50, [&] {
         if (!WinIsWindow(0, dialog->handle())) return;
         notebook = dialog->notebook->size();
         position = dialog->position();
@@ -170,6 +172,7 @@ TEST_F(SettingsDialogTest, ShowModallyCentresANotebookOfAtLeastAThirdOfTheDeskto
         dialog->close();
     });
     dialog->showModally();
+    platformStopTimer(timer);  // it refers to this test's locals
     EXPECT_GE(notebook.width(), desktop.width() / 3);
     EXPECT_GE(notebook.height(), desktop.height() / 3);
     EXPECT_EQ(position.x(), (desktop.width() - frame.width()) / 2);
@@ -209,4 +212,22 @@ TEST_F(SettingsDialogAloneTest, APageThatCannotSaveSaysSoAndTheDialogStillCloses
     platformStopTimer(timer);
     EXPECT_GE(boxes, 1) << "the user is told";
     EXPECT_FALSE(WinIsWindow(0, dialog->handle()));
+}
+
+TEST_F(SettingsDialogAloneTest, ADialogOpensWithTheFocusOnItsFirstTabStop)
+{
+    addPages();
+    HWND focus = 0;
+    ::Window xfocus = 0;
+    ULONG timer = platformStartTimer(50, [&] {
+        if (!WinIsWindowShowing(dialog->handle())) return;
+        focus = WinQueryFocus(HWND_DESKTOP);
+        int revert = 0;
+        XGetInputFocus(platformDisplay(), &xfocus, &revert);
+        dialog->close();
+    });
+    dialog->showModally();
+    platformStopTimer(timer);
+    EXPECT_EQ(focus, dialog->notebook->handle()) << "the notebook is the dialog's first tab stop";
+    EXPECT_EQ(xfocus, platformXWindow(dialog->notebook->handle()));
 }

@@ -17,6 +17,7 @@
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/ientryfield.hpp"
 #include "platform/controls/ilistbox.hpp"
+#include "platform/controls/imulticellcanvas.hpp"
 #include "platform/controls/inumericspinbutton.hpp"
 #include "platform/controls/ipushbutton.hpp"
 #include "platform/controls/iselecthandler.hpp"
@@ -97,13 +98,13 @@ TEST_F(SlideShowPagesTest, ThePageShowsTheStoredValuesOrTheDefaultsInItsCells)
     for (const Shown& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.stored) {
+            delete dialog;  // its pages store what they show as they go: before the file is written
+            dialog = new ModuleSettingsDialog("Slide Show Settings");
             file().setDefaultApplicationName(app)
                 .addOrReplaceElementWithKey("Delay", c.delay)
                 .addOrReplaceElementWithKey("Scale", c.scale)
                 .addOrReplaceElementWithKey("Dir", IString(c.directory.c_str()))
                 .addOrReplaceElementWithKey("Sub", 1L);
-            delete dialog;
-            dialog = new ModuleSettingsDialog("Slide Show Settings");
         }
         ASSERT_NE(addPages(), nullptr);
         EXPECT_EQ(child<INumericSpinButton>(25)->value(), c.delay);
@@ -229,9 +230,11 @@ protected:
     void runDialog(std::vector<std::function<bool(DirectoryDialog&)>> steps)
     {
         std::size_t next = 0;
+        long ticks = 0;
         ULONG timer = platformStartTimer(50, [&] {
             DirectoryDialog* shown = directoryDialog();
-            if (shown && next < steps.size() && steps[next](*shown)) ++next;
+            if (shown && ++ticks > wintest::generousMs / 50) shown->close();  // fail rather than hang
+            else if (shown && next < steps.size() && steps[next](*shown)) ++next;
         });
         page->sendEvent(WM_COMMAND, MPFROMSHORT(SlideShowSettingsPage::directoryButtonId));
         platformStopTimer(timer);
@@ -307,4 +310,60 @@ TEST_F(SlideShowDirectoryButtonTest, CancelChangesNothing)
     EXPECT_EQ(child<IEntryField>(23)->text(), (dir + "/tree").c_str());
     EXPECT_TRUE(child<ICheckBox>(24)->isSelected());
     EXPECT_EQ(cwd(), start);
+}
+
+TEST_F(SlideShowDirectoryButtonTest, TheDialogOpensAgainInTheSameSession)
+{
+    HWND first = 0;
+    runDialog({[&](DirectoryDialog& shown) {
+        first = shown.handle();
+        return press(shown, DirectoryDialog::cancelId);
+    }});
+    EXPECT_FALSE(WinIsWindow(0, first)) << "the cancelled dialog is gone";
+    runDialog({
+        [&](DirectoryDialog& shown) { return field(shown) == (dir + "/tree").c_str() && enterItem(shown, "alpha"); },
+        [&](DirectoryDialog& shown) {
+            return field(shown) == (dir + "/tree/alpha").c_str() && press(shown, DirectoryDialog::okId);
+        },
+    });
+    EXPECT_EQ(child<IEntryField>(23)->text(), (dir + "/tree/alpha").c_str());
+    EXPECT_EQ(directoryDialog(), nullptr);
+    EXPECT_EQ(cwd(), start);
+}
+
+TEST_F(SlideShowDirectoryButtonTest, AnEnteredItemGoesBelowThePathInTheField)
+{
+    ASSERT_EQ(mkdir((dir + "/other").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/other/alpha").c_str(), 0755), 0);
+    runDialog({
+        [&](DirectoryDialog& shown) {
+            auto* entry = dynamic_cast<IEntryField*>(
+                IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::directoryId)));
+            entry->setText((dir + "/other/").c_str());  // typed over, with its own trailing slash
+            return enterItem(shown, "alpha");           // an item of the list of tree
+        },
+        [&](DirectoryDialog& shown) {
+            return field(shown) == (dir + "/other/alpha").c_str() && press(shown, DirectoryDialog::cancelId);
+        },
+    });
+    EXPECT_EQ(cwd(), start);
+}
+
+TEST_F(SlideShowDirectoryButtonTest, TheSpareCheckBoxIsHiddenInARowOfNoHeight)
+{
+    bool checked = false;
+    runDialog({[&](DirectoryDialog& shown) {
+        auto* canvas = dynamic_cast<IMultiCellCanvas*>(shown.client());
+        auto* spare = dynamic_cast<ICheckBox*>(
+            IWindow::windowWithHandle(WinWindowFromID(canvas->handle(), DirectoryDialog::spareBoxId)));
+        EXPECT_TRUE(spare);
+        if (spare) {
+            EXPECT_FALSE(spare->isVisible());
+            EXPECT_EQ(spare->text(), "");
+            EXPECT_EQ(canvas->cellRect(2, 9, 3, 1).height(), 0);
+            checked = true;
+        }
+        return press(shown, DirectoryDialog::cancelId);
+    }});
+    EXPECT_TRUE(checked);
 }

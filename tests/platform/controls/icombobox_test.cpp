@@ -117,4 +117,20 @@ TEST_F(ComboBox, TheClosedBoxIsOneRowHighAndShowsTheSelection)
     EXPECT_EQ(shot.at(0, combo->size().height() - 1), look::edgeShadow);
 }
 
+TEST_F(ComboBox, TheListOpensInsideTheScreenNearItsBottomRightCorner)
+{
+    const long width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    // The box 10 pixels above the screen's bottom edge, running past its right edge.
+    WinSetWindowPos(topHandle, 0, width - 100, 10 - 150, 0, 0, SWP_MOVE);
+    combo->showList();
+    ASSERT_TRUE(combo->isListShowing());
+    SWP list{};
+    WinQueryWindowPos(combo->listHandle(), &list);
+    EXPECT_GE(list.x, 0);
+    EXPECT_LE(list.x + list.cx, width);
+    EXPECT_EQ(list.y, 32) << "just above the box";
+    EXPECT_LE(list.y + list.cy, height);
+    combo->hideList();
+}
+
 }  // namespace

@@ -133,10 +133,67 @@ TEST(DialogKeys, TabMovesToTheNextButtonAndEscapeCloses)
     EXPECT_FALSE(WinIsWindow(0, handle));  // closing destroyed it
 }
 
-// Answers the message box that opens meanwhile with the keys.
-ULONG answerMessageBox(ULONG style, KeySym key, IWindow* owner)
+// A dialog opened by a click on a button of its owner: the click's own focus events, which come
+// in after the dialog took the focus, do not take it back.
+TEST(DialogFocus, ADialogOpensWithTheFocusOnItsFirstTabStopAndGivesItBackWhenItCloses)
 {
     ServerGrab grab;
+    FocusedOwner owner;
+    ASSERT_TRUE(owner.ready);
+    const int before = ownTopLevels();
+    DialogTemplate t = twoButtonDialog();
+    std::swap(t.controls[1], t.controls[2]);  // Cancel, the first tab stop, before the default button
+    t.controls[1].style |= WS_GROUP;
+    t.controls[2].style &= ~WS_GROUP;
+    struct Opener : ICommandHandler {
+        DialogTemplate dialog;
+        IWindow* owner = nullptr;
+        HWND focusInside = 0, xFocusInside = 0, firstTabStop = 0;
+        unsigned long result = 0;
+        bool command(ICommandEvent& event) override
+        {
+            if (event.commandId() != 102)
+                return false;
+            IFrameWindow shown(dialog, owner);
+            firstTabStop = shown.windowWithId(DID_CANCEL)->handle();
+            HWND handle = shown.handle();
+            int step = 0, ticks = 0;
+            ITimer timer;
+            timer.start(50, [&] {
+                if (++ticks > wintest::generousMs / 50) {
+                    timer.stop();
+                    WinPostMsg(handle, WM_CLOSE, nullptr, nullptr);
+                } else if (step == 0 && WinIsWindowShowing(handle)) {
+                    XSync(platformDisplay(), False);  // the focus events are on their way
+                    step = 1;
+                } else if (step == 1) {
+                    focusInside = WinQueryFocus(HWND_DESKTOP);
+                    xFocusInside = xFocus();
+                    timer.stop();
+                    raise(shown);
+                    pressKey(XK_Escape);
+                }
+            });
+            result = shown.showModally();
+            return true;
+        }
+    } opener;
+    opener.dialog = t;
+    opener.owner = owner.frame.get();
+    opener.handleEventsFor(owner.frame.get());
+    clickAt(onDesktop(*owner.buttons[1], IPoint(40, 12)));  // the second tab stop, focused by the click
+    EXPECT_TRUE(runUntil([&] { return opener.result != 0; }));
+    EXPECT_EQ(opener.result, DID_CANCEL);
+    EXPECT_EQ(opener.focusInside, opener.firstTabStop);
+    EXPECT_EQ(opener.xFocusInside, opener.firstTabStop);
+    EXPECT_TRUE(runUntil([&] { return hasFocus(owner.focusWindow()); })) << "back on the button clicked";
+    EXPECT_EQ(ownTopLevels(), before);
+    opener.stopHandlingEventsFor(owner.frame.get());
+}
+
+// Answers the message box that opens meanwhile with the keys (hold a ServerGrab meanwhile).
+ULONG answerMessageBox(ULONG style, KeySym key, IWindow* owner)
+{
     ITimer timer;
     int ticks = 0;
     timer.start(50, [&] {
@@ -160,6 +217,7 @@ ULONG answerMessageBox(ULONG style, KeySym key, IWindow* owner)
 
 TEST(MessageBox, EnterAnswersWithTheFirstButtonAndEscapeWithCancelOrNo)
 {
+    ServerGrab grab;
     IFrameWindow owner(16, "Owner", decorated, nullptr, nullptr, IRectangle(100, 100, 400, 300));
     owner.show();
     const std::tuple<ULONG, KeySym, ULONG> cases[] = {
@@ -173,6 +231,17 @@ TEST(MessageBox, EnterAnswersWithTheFirstButtonAndEscapeWithCancelOrNo)
         EXPECT_EQ(answerMessageBox(style, key, &owner), answer) << style;
         EXPECT_TRUE(WinIsWindowEnabled(owner.handle()));
     }
+}
+
+TEST(MessageBox, TheFocusComesBackAndNoWindowStays)
+{
+    ServerGrab grab;
+    FocusedOwner owner;
+    ASSERT_TRUE(owner.ready);
+    const int before = ownTopLevels();
+    EXPECT_EQ(answerMessageBox(MB_OK | MB_ERROR, XK_Return, owner.frame.get()), MBID_OK);
+    EXPECT_TRUE(runUntil([&] { return hasFocus(owner.focusWindow()); }));
+    EXPECT_EQ(ownTopLevels(), before);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/controls/icanvas.hpp"
+#include "platform/controls/ipushbutton.hpp"
 #include "platform/frame/iframewindow.hpp"
 #include "tests/support/window_test_util.hpp"
 
@@ -78,6 +82,64 @@ inline bool showAndActivate(IFrameWindow& frame)
     frame.setFocus();
     return runUntil([&] { return frame.isActive(); });
 }
+
+// How many of the root's X children are windows of this process (other clients' are not counted).
+inline int ownTopLevels()
+{
+    Display* d = platformDisplay();
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return -1;
+    int own = 0;
+    for (unsigned int i = 0; i < count; ++i)
+        own += WinIsWindow(0, HWND(children[i])) ? 1 : 0;
+    if (children)
+        XFree(children);
+    return own;
+}
+
+// The window that has the X input focus.
+inline HWND xFocus()
+{
+    ::Window window = 0;
+    int revert = 0;
+    XGetInputFocus(platformDisplay(), &window, &revert);
+    return HWND(window);
+}
+
+// Whether the window core and X agree that hwnd has the focus.
+inline bool hasFocus(HWND hwnd)
+{
+    return WinQueryFocus(HWND_DESKTOP) == hwnd && xFocus() == platformXWindow(hwnd);
+}
+
+// A shown, active frame with two push buttons (ids 101 and 102) in its client, the second one
+// focused: where the focus should come back to. Hold a ServerGrab while it is used.
+struct FocusedOwner {
+    FocusedOwner()
+        : frame(new IFrameWindow(16, "Owner", decorated, nullptr, nullptr, IRectangle(100, 100, 400, 300)))
+    {
+        auto* client = new ICanvas(2, frame.get(), frame.get());
+        client->setAutoDeleteObject();
+        frame->setClient(client);
+        for (ULONG id : {101ul, 102ul}) {
+            auto* button = new IPushButton(id, client, client, IRectangle(IPoint(10 + long(id - 101) * 90, 10), ISize(80, 24)),
+                                           IPushButton::classDefaultStyle | WS_TABSTOP);
+            button->setText("Button").setAutoDeleteObject();
+            buttons.push_back(button);
+        }
+        if (showAndActivate(*frame)) {
+            buttons[1]->setFocus();
+            ready = runUntil([&] { return hasFocus(buttons[1]->handle()); });
+        }
+    }
+    HWND focusWindow() const { return buttons[1]->handle(); }
+
+    std::unique_ptr<IFrameWindow> frame;
+    std::vector<IPushButton*> buttons;
+    bool ready = false;
+};
 
 // The colour of a pixel of a window (lower left origin), read back from the server.
 inline unsigned long pixelAt(HWND hwnd, IPoint point)

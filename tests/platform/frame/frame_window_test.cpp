@@ -314,16 +314,127 @@ TEST_F(Frames, WithoutAWindowManagerTheTitleBarMovesTheFrameWhileTheButtonIsHeld
     XFlush(d);
 }
 
-TEST_F(Frames, MinimiseHidesTheFrameUntilItIsRestored)
+TEST_F(Frames, MinimiseAsksTheWindowManagerAndLeavesTheFrameMapped)
 {
+    // Another client listens on the root, as a window manager does.
+    std::unique_ptr<Display, int (*)(Display*)> watcher(XOpenDisplay(DisplayString(platformDisplay())), XCloseDisplay);
+    ASSERT_TRUE(watcher);
+    XSelectInput(watcher.get(), DefaultRootWindow(watcher.get()), SubstructureNotifyMask);
+    XSync(watcher.get(), False);
+    Atom changeState = XInternAtom(watcher.get(), "WM_CHANGE_STATE", False);
     std::unique_ptr<IFrameWindow> frame(decoratedFrame());
-    ASSERT_TRUE(showAndActivate(*frame));
+    frame->show();
+    ASSERT_TRUE(wintest::waitViewable(frame->handle()));
+
     frame->sendEvent(WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE));
     EXPECT_TRUE(frame->isMinimized());
-    EXPECT_TRUE(runUntil([&] { return !WinIsWindowShowing(frame->handle()); }));
+    bool asked = false;
+    runUntil([&] {
+        while (!asked && XPending(watcher.get())) {
+            XEvent event;
+            XNextEvent(watcher.get(), &event);
+            asked = event.type == ClientMessage && event.xclient.message_type == changeState &&
+                    event.xclient.window == platformXWindow(frame->handle()) && event.xclient.data.l[0] == IconicState;
+        }
+        return asked;
+    });
+    EXPECT_TRUE(asked) << "iconify is the window manager's";
+    XWindowAttributes attributes;
+    XGetWindowAttributes(platformDisplay(), platformXWindow(frame->handle()), &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable) << "the frame does not unmap itself: no one could map it again";
+
     frame->restore();
     EXPECT_FALSE(frame->isMinimized());
     EXPECT_TRUE(wintest::waitViewable(frame->handle()));
+}
+
+TEST_F(Frames, DeletedClosedOrDismissedFramesAreGoneFromTheDesktop)
+{
+    const int before = ownTopLevels();
+    {
+        std::unique_ptr<IFrameWindow> frame(decoratedFrame());
+        auto* client = new ICanvas(2, frame.get(), frame.get());
+        client->setAutoDeleteObject();
+        frame->setClient(client);
+        frame->show();
+        EXPECT_EQ(ownTopLevels(), before + 1);
+        EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 16), frame->handle());
+    }
+    EXPECT_EQ(ownTopLevels(), before) << "deleting a frame destroys its window";
+    EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 16), 0u);
+
+    auto* closing = decoratedFrame();
+    closing->setAutoDeleteObject();
+    closing->show();
+    closing->close();
+    EXPECT_EQ(ownTopLevels(), before) << "closed";
+
+    std::unique_ptr<IFrameWindow> dialog(decoratedFrame());
+    dialog->show();
+    dialog->dismiss(DID_OK);
+    EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 16), 0u) << "a dismissed dialog is over";
+    dialog->show();
+    EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 16), dialog->handle()) << "until it is shown again";
+}
+
+TEST_F(Frames, TheSystemMenuOpensInsideTheScreenNearItsEdges)
+{
+    ServerGrab grab;
+    const long width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), height = screenHeight();
+    // Only the title bar on the screen: at its bottom edge, at its right edge.
+    const IPoint places[] = {IPoint(300, 30 - 200), IPoint(width - 40, 300), IPoint(width - 40, 30 - 200)};
+    for (IPoint place : places) {
+        std::unique_ptr<IFrameWindow> frame(decoratedFrame());
+        frame->moveTo(place);
+        ASSERT_TRUE(showAndActivate(*frame));
+        clickAt(onDesktop(*frame, frame->layout().sysMenu.center()));
+        ASSERT_TRUE(runUntil([] { return SystemMenu::openMenu() != 0; })) << place.x() << "," << place.y();
+        SWP menu{};
+        WinQueryWindowPos(SystemMenu::openMenu(), &menu);
+        IRectangle at(IPoint(menu.x, menu.y), ISize(menu.cx, menu.cy));
+        EXPECT_TRUE(at.minX() >= 0 && at.minY() >= 0 && at.maxX() <= width && at.maxY() <= height)
+            << place.x() << "," << place.y() << ": menu at " << at.minX() << "," << at.minY();
+        SystemMenu::close();
+    }
+}
+
+// A frame that took the focus from the owner's button; the server held for the test.
+class FocusReturn : public Frames {
+protected:
+    void SetUp() override { ASSERT_TRUE(owner.ready); }
+    std::unique_ptr<IFrameWindow> focusedFrame(IWindow* frameOwner = nullptr)
+    {
+        std::unique_ptr<IFrameWindow> frame(
+            new IFrameWindow(17, "Other", decorated, nullptr, frameOwner, IRectangle(200, 150, 500, 350)));
+        if (!showAndActivate(*frame))
+            ADD_FAILURE() << "the frame did not get the focus";
+        return frame;
+    }
+    ServerGrab grab;
+    FocusedOwner owner;
+};
+
+TEST_F(FocusReturn, AFrameThatGoesOrHidesGivesTheFocusBackToTheWindowThatHadIt)
+{
+    for (bool destroy : {true, false}) {
+        std::unique_ptr<IFrameWindow> other = focusedFrame();
+        ASSERT_FALSE(hasFocus(owner.focusWindow()));
+        if (destroy)
+            other.reset();
+        else
+            other->hide();
+        EXPECT_TRUE(runUntil([&] { return hasFocus(owner.focusWindow()); })) << (destroy ? "destroyed" : "hidden");
+        EXPECT_TRUE(owner.frame->isActive());
+    }
+}
+
+TEST_F(FocusReturn, WhenThatWindowIsGoneTheOwnersFocusWindowGetsIt)
+{
+    std::unique_ptr<IFrameWindow> first = focusedFrame();
+    std::unique_ptr<IFrameWindow> dialog = focusedFrame(owner.frame.get());  // took the focus from the first
+    first.reset();
+    dialog.reset();
+    EXPECT_TRUE(runUntil([&] { return hasFocus(owner.focusWindow()); }));
 }
 
 TEST_F(Frames, SaveApplicationReachesTheFrameHandler)

@@ -172,4 +172,25 @@ TEST_F(HelpInstance, F1AsksTheHandlerForAnItemTheHelpTableLacksAndMissingPanelsA
     EXPECT_EQ(handler.errors, std::vector<unsigned long>{HMERR_PANEL_NOT_FOUND});
 }
 
+TEST_F(HelpInstance, ClosingTheHelpFrameFromItsSystemMenuGivesTheFocusBackAndLeavesNoWindow)
+{
+    write("NIMGL.HLP", sample);
+    ServerGrab grab;
+    FocusedOwner owner;
+    ASSERT_TRUE(owner.ready);
+    const int before = ownTopLevels();
+    IHelpWindow help(settings(), owner.frame.get());
+    help.show(1);
+    ASSERT_TRUE(help.frame());
+    ASSERT_TRUE(wintest::waitViewable(help.frame()->handle()));
+    EXPECT_TRUE(runUntil([&] { return hasFocus(help.view()->handle()); })) << "the help text has the focus";
+    EXPECT_EQ(ownTopLevels(), before + 1);
+
+    help.frame()->sendEvent(WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+    EXPECT_FALSE(help.frame());
+    EXPECT_TRUE(runUntil([&] { return hasFocus(owner.focusWindow()); }));
+    EXPECT_TRUE(owner.frame->isActive());
+    EXPECT_EQ(ownTopLevels(), before);
+}
+
 }  // namespace

@@ -90,6 +90,27 @@ struct ButtonCase {
     ULONG down, up, click;
 };
 
+TEST_F(Input, AFocusEventThatALaterFocusChangeOvertookChangesNothing)
+{
+    ServerGrab grab;
+    HWND first = recorder(HWND_DESKTOP, 0, 0, 100, 100);
+    HWND second = recorder(HWND_DESKTOP, 200, 0, 100, 100);
+    ASSERT_TRUE(wintest::waitViewable(first));
+    ASSERT_TRUE(wintest::waitViewable(second));
+    // The first window's FocusIn comes in after the second window took the focus.
+    WinSetFocus(HWND_DESKTOP, first);
+    WinSetFocus(HWND_DESKTOP, second);
+    Recorder::clear();
+    XSync(display, False);
+    runUntil([] { return false; }, 300);  // the focus events are processed
+    EXPECT_TRUE(Recorder::messages(first, WM_SETFOCUS).empty());
+    EXPECT_TRUE(Recorder::messages(second, WM_SETFOCUS).empty()) << "the second window never lost the focus";
+    EXPECT_TRUE(Recorder::messages(second, WM_ACTIVATE).empty());
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+    WinDestroyWindow(first);
+    WinDestroyWindow(second);
+}
+
 TEST_F(Input, ButtonsArriveWithTheirPositionFromTheLowerLeft)
 {
     ServerGrab grab;

@@ -284,4 +284,24 @@ TEST(Geometry, RectanglesSortTheirCorners)
     EXPECT_FALSE(rect.contains(IPoint(30, 20)));
 }
 
+TEST(Geometry, PopUpsOpenInsideTheScreen)
+{
+    const ISize screen(1024, 768), menu(100, 50);
+    const struct {
+        const char* what;
+        IRectangle anchor;
+        IPoint expected;  // the pop-up's lower left
+    } cases[] = {
+        {"below", IRectangle(IPoint(200, 400), ISize(20, 20)), IPoint(200, 350)},
+        {"no room below: above", IRectangle(IPoint(200, 10), ISize(20, 20)), IPoint(200, 30)},
+        {"exactly room below", IRectangle(IPoint(200, 50), ISize(20, 20)), IPoint(200, 0)},
+        {"at the right edge: moved left", IRectangle(IPoint(990, 400), ISize(20, 20)), IPoint(924, 350)},
+        {"the bottom right corner", IRectangle(IPoint(1000, 0), ISize(24, 16)), IPoint(924, 16)},
+        {"room neither below nor above", IRectangle(IPoint(0, 20), ISize(20, 740)), IPoint(0, 0)},
+        {"left of the screen", IRectangle(IPoint(-30, 400), ISize(20, 20)), IPoint(0, 350)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(popUpRect(c.anchor, menu, screen), IRectangle(c.expected, menu)) << c.what;
+}
+
 }  // namespace
