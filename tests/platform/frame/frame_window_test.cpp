@@ -210,14 +210,18 @@ TEST_F(Frames, TheSystemMenusCloseEndsAModalFrame)
     HWND dialogHandle = dialog->handle();
     ServerGrab grab;  // for the whole modal loop: no other test covers the dialog or its menu
     ITimer timer;
-    int step = 0, ticks = 0;
+    int step = 0, ticks = 0, clickedAt = 0;
     timer.start(50, [&] {
         if (++ticks > wintest::generousMs / 50) {  // fail rather than hang
             timer.stop();
             WinPostMsg(dialogHandle, WM_CLOSE, nullptr, nullptr);
-        } else if (step == 0 && WinIsWindowShowing(dialogHandle)) {
+        } else if ((step == 0 && WinIsWindowShowing(dialogHandle)) ||
+                   (step == 1 && !SystemMenu::openMenu() && ticks - clickedAt > 20)) {
+            // Again after a second without the menu: a click that came before the frame was
+            // on top went elsewhere.
             raise(*dialog);
             clickAt(menuButton);
+            clickedAt = ticks;
             step = 1;
         } else if (step == 1 && SystemMenu::openMenu()) {
             clickAt(SystemMenu::itemRect(1).center());  // "Minimize", then "Close"
