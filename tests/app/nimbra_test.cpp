@@ -64,7 +64,9 @@ TEST_F(NimbraTest, AFirstStartShowsTheLogoAndStoresTheEmptyChoice)
     EXPECT_EQ(list->selection(), 0u);
     for (unsigned long i = 2; i < list->count(); ++i) EXPECT_LT(list->itemText(i - 1), list->itemText(i));
     EXPECT_EQ(list->count(), unsigned(screenSaverModules().count()) + 1);
-    EXPECT_EQ(list->count(), 17u) << "the slide show and fifteen models";
+    // The slide show and fifteen models; modules that earlier tests of this process added follow.
+    ASSERT_GE(screenSaverModules().count(), 16);
+    EXPECT_STREQ(screenSaverModules().item(15)->name(), "Quorvane Logo");
     EXPECT_EQ(list->itemText(1), "3D Lines");
     EXPECT_EQ(list->itemText(list->count() - 1), "Warp");
     EXPECT_TRUE(window.previewPane()->isLogoVisible());

@@ -77,7 +77,9 @@ TEST(ScreenSaverModules, TheProcessRegistryStartsWithTheSlideShow)
     ASSERT_GE(registry.count(), 1);
     EXPECT_STREQ(registry.item(0)->name(), "Slide Show");
     int before = registry.count();
-    addModule(new FakeModule("Outside"));
+    // A name of its own each time: the process's registry keeps what earlier runs added.
+    const std::string name = "Outside " + std::to_string(before);
+    addModule(new FakeModule(name.c_str()));
     EXPECT_EQ(registry.count(), before + 1);
-    EXPECT_EQ(registry.indexOf("Outside"), before);
+    EXPECT_EQ(registry.indexOf(name.c_str()), before);
 }

@@ -42,11 +42,15 @@ TEST_F(Installed, TheConfigurationWindowFindsItsHelpFile)
 {
     for (bool withHelp : {true, false}) {
         SCOPED_TRACE(withHelp ? "installed" : "help file removed");
-        if (!withHelp) ASSERT_EQ(std::remove((dir + "/stage/usr/local/share/nimgl/NIMGL.HLP").c_str()), 0);
+        if (!withHelp) {
+            ASSERT_EQ(std::remove((dir + "/stage/usr/local/share/nimgl/NIMGL.HLP").c_str()), 0);
+        }
         start({"config"}, "DNA");
         ASSERT_TRUE(drawing(true)) << errors();  // the message box, if any, came before the preview
         EXPECT_TRUE(waitFor([&] { return viewableTopLevels() == (withHelp ? 1u : 2u); })) << viewableTopLevels();
-        if (withHelp) EXPECT_EQ(viewableTopLevels(), 1u);
+        if (withHelp) {
+            EXPECT_EQ(viewableTopLevels(), 1u);
+        }
         kill(program, SIGTERM);
         EXPECT_TRUE(end().ended);
     }
