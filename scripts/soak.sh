@@ -137,8 +137,8 @@ soak_one() {
     return
   fi
   finish() {
-    [ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+    [ -n "${sleeper:-}" ] && kill "$sleeper" 2>/dev/null
+    if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
     stop_xvfb
   }
   trap finish EXIT
@@ -193,7 +193,8 @@ soak_one() {
     wait "$pid" 2>/dev/null
     rc=$?
     pid=""
-    [ "$rc" -ne 0 ] && [ "$rc" -ne 137 ] && why+=("status $rc after SIGTERM")
+    # A clean end is status 0 or death by the signal itself (128 + 15).
+    [ "$rc" -ne 0 ] && [ "$rc" -ne 143 ] && [ "$rc" -ne 137 ] && why+=("status $rc after SIGTERM")
   fi
   if [ ${#why[@]} -gt 0 ]; then
     local joined
