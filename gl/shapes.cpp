@@ -141,8 +141,8 @@ ShapeGeometry IcoSphere::geometry() const
 
 // TorusShape
 
-TorusShape::TorusShape(float innerRadius, float outerRadius, int sides, int rings)
-    : innerRadius(innerRadius), outerRadius(outerRadius), sides(sides), rings(rings)
+TorusShape::TorusShape(float innerRadius, float outerRadius, int sides, int rings, float sideOffset)
+    : innerRadius(innerRadius), outerRadius(outerRadius), sides(sides), rings(rings), sideOffset(sideOffset)
 {
 }
 
@@ -152,10 +152,10 @@ ShapeGeometry TorusShape::geometry() const
     if (sides < 1 || rings < 1)
         return shape;
 
-    // The seam uses the angle 0 again, so the surface closes without cracks.
+    // The seam uses the first angles again, so the surface closes without cracks.
     auto ringPoint = [this](int ring, int side, Vector4& normal, Vector4& position) {
         const double theta = (ring % rings) * twoPi / rings;
-        const double phi = (side % sides) * twoPi / sides;
+        const double phi = ((side % sides) + static_cast<double>(sideOffset)) * twoPi / sides;
         const double cosPhi = std::cos(phi);
         const double sinPhi = std::sin(phi);
         const double cosTheta = std::cos(theta);

@@ -84,7 +84,9 @@ public:
 // A solid torus round the z axis: one quad strip per ring segment, normals from the tube's centre.
 class TorusShape : public MeshShape {
 public:
-    TorusShape(float innerRadius, float outerRadius, int sides, int rings);
+    // sideOffset turns the tube's sides by that fraction of a side: 0.5 puts the middle of a side,
+    // rather than an edge, on the ring's outer equator.
+    TorusShape(float innerRadius, float outerRadius, int sides, int rings, float sideOffset = 0.0f);
 
     ShapeGeometry geometry() const override;
 
@@ -92,4 +94,5 @@ public:
     float outerRadius;  // of the ring
     int sides;          // round the tube
     int rings;          // round the ring
+    float sideOffset;   // where the tube's first side begins, in sides
 };

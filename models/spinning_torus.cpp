@@ -38,7 +38,7 @@ SpinningTorusSettings::SpinningTorusSettings() : GLSettings("SpinningTorus")
 
 SpinningTorus::SpinningTorus(GLSettings* settings)
     : GLModel(settings),
-      ring_(0.1f, 1.0f, 8, 25),
+      ring_(0.1f, 1.0f, 8, 25, 0.5f),  // the middle of a side on the ring's equator
       // Shininess 40; the diffuse colour follows each ring's colour.
       material_(0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 40.0f / 128.0f, 0.0f, 0.0f, 0.0f)
 {

@@ -174,29 +174,17 @@ MRESULT SlideShowSettingsPage::defaultProcedure(IEvent& event)
 
 void SlideShowSettingsPage::undo()
 {
-    delay_->setValue(defaultDelay);
-    scale_->setValue(defaultScale);
-    directory_->setText(defaultSlideShowDirectory());
-    subdirectories_->deselect();
-
-    IProfile profile(GLSettings::fileName);
-    if (!profile.containsApplication(application)) return;
-    // A value of the wrong size counts as missing, so a damaged key cannot keep the page from
-    // opening.
-    auto integer = [&](const char* key, long& value) {
-        if (!profile.containsKeyName(key, application)) return false;
-        IString bytes = profile.elementWithKey(key, application);
-        if (bytes.size() != 4) return false;
-        value = profile.integerWithKey(key, application);
-        return true;
+    SlideShowSettings settings;
+    auto show = [&] {
+        delay_->setValue(settings.delay);
+        scale_->setValue(settings.scale);
+        directory_->setText(settings.directory);
+        subdirectories_->select(settings.includeSubdirectories);
     };
-    long value = 0;
-    if (integer("Delay", value)) delay_->setValue(value);
-    if (integer("Scale", value)) scale_->setValue(value);
-    if (profile.containsKeyName("Dir", application)) {
-        directory_->setText(profile.elementWithKey("Dir", application));
-        if (integer("Sub", value)) subdirectories_->select(value != 0);
-    }
+    show();  // the defaults first, should the file not open
+    IProfile profile(GLSettings::fileName);
+    settings = SlideShowSettings::read(profile);
+    show();
 }
 
 void SlideShowSettingsPage::store()
@@ -205,7 +193,7 @@ void SlideShowSettingsPage::store()
     stored_ = true;
     try {
         IProfile profile(GLSettings::fileName);
-        profile.setDefaultApplicationName(application);
+        profile.setDefaultApplicationName(SlideShowSettings::application);
         profile.addOrReplaceElementWithKey("Delay", delay_->value());
         profile.addOrReplaceElementWithKey("Scale", scale_->value());
         profile.addOrReplaceElementWithKey("Dir", directory_->text());

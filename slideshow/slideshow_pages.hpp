@@ -30,10 +30,6 @@ public:
     static constexpr ULONG scaleLabelId = 28;
     static constexpr ULONG undoId = 99;
 
-    static constexpr const char* application = "SlideShow";
-    static constexpr long defaultDelay = 15;
-    static constexpr long defaultScale = 1;
-
     explicit SlideShowSettingsPage(INotebook* notebook);
     // Writes the four keys (once; see store).
     ~SlideShowSettingsPage() override;

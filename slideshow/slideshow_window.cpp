@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr const char* application = "SlideShow";
-constexpr int defaultDelay = 15;
-constexpr int defaultScale = 1;
 constexpr unsigned long firstTickMs = 1000;
 
 }  // namespace
@@ -56,34 +53,20 @@ SlideShow::~SlideShow()
 
 void SlideShow::loadSettings()
 {
-    delay_ = defaultDelay;
-    scale_ = defaultScale;
-    directory_ = defaultSlideShowDirectory();
-    includeSubdirectories_ = 0;
+    SlideShowSettings settings;
     try {
         IProfile profile(GLSettings::fileName);
-        if (profile.containsApplication(application)) {
-            if (profile.containsKeyName("Delay", application))
-                delay_ = int(profile.integerWithKey("Delay", application));
-            if (profile.containsKeyName("Scale", application))
-                scale_ = int(profile.integerWithKey("Scale", application));
-            if (profile.containsKeyName("Dir", application)) {
-                directory_ = profile.elementWithKey("Dir", application);
-                if (profile.containsKeyName("Sub", application))
-                    includeSubdirectories_ = profile.integerWithKey("Sub", application) != 0;
-            }
-        }
+        settings = SlideShowSettings::read(profile);
     } catch (const IException&) {
         // A damaged settings file: the slide show still runs, on its defaults.
-        delay_ = defaultDelay;
-        scale_ = defaultScale;
-        directory_ = defaultSlideShowDirectory();
-        includeSubdirectories_ = 0;
+        settings = SlideShowSettings();
     }
+    directory_ = settings.directory;
+    includeSubdirectories_ = settings.includeSubdirectories ? 1 : 0;
     // Out-of-range values come only from a hand-edited file; a zero delay would spin the timer
     // and a zero scale would draw nothing.
-    delay_ = std::clamp(delay_, minimumDelay, maximumDelay);
-    scale_ = std::clamp(scale_, minimumScale, maximumScale);
+    delay_ = int(std::clamp<long>(settings.delay, minimumDelay, maximumDelay));
+    scale_ = int(std::clamp<long>(settings.scale, minimumScale, maximumScale));
 }
 
 void SlideShow::buildFileList()

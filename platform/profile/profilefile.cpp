@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -143,9 +146,53 @@ struct TemporaryFile {
     }
 };
 
+constexpr std::string_view temporarySuffix = ".tmp-";
+constexpr std::size_t temporaryRandomLength = 6;  // the XXXXXX that mkostemp fills
+constexpr time_t staleAfterSeconds = 60;
+
+// A temporary name that mkostemp made for the profile named `base`: the base, the suffix and six
+// letters or digits.
+bool isTemporaryName(std::string_view name, std::string_view base)
+{
+    if (name.size() != base.size() + temporarySuffix.size() + temporaryRandomLength) return false;
+    if (!name.starts_with(base) || name.substr(base.size(), temporarySuffix.size()) != temporarySuffix) return false;
+    const std::string_view random = name.substr(base.size() + temporarySuffix.size());
+    return std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind, a full
+// copy of the profile. Removes the ones of this profile that are regular files (a symbolic link is
+// never followed), owned by us and untouched for more than a minute: a younger one may belong to a
+// save in progress. Best effort: what cannot be examined or removed stays for the next save.
+void removeStaleTemporaryFiles(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const std::string base = path.substr(path.rfind('/') + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(fd), ::closedir);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (!isTemporaryName(entry->d_name, base)) continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (now.tv_sec - st.st_mtim.tv_sec <= staleAfterSeconds) continue;
+        ::unlinkat(fd, entry->d_name, 0);  // unlinkat removes a name, never what a link points to
+    }
+}
+
 void save(const std::string& path, const std::string& text, mode_t mode)
 {
-    TemporaryFile temporary{path + ".tmp-XXXXXX"};
+    removeStaleTemporaryFiles(path);
+    TemporaryFile temporary{path + std::string(temporarySuffix) + std::string(temporaryRandomLength, 'X')};
     Descriptor fd(::mkostemp(temporary.path.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         temporary.keep = true;  // nothing was made

@@ -6,7 +6,9 @@
 // folder, fsync, rename over the file, fsync of the folder). So two processes or threads that
 // change different keys at once both keep theirs, a crash leaves the old or the new file, never a
 // torn one, and every change is durable when the call returns. Readers take no lock: a rename is
-// atomic, so they see the old or the new file.
+// atomic, so they see the old or the new file. A save first removes the temporary files that
+// killed saves of the same profile left behind: its own name pattern only, regular files of ours
+// (never through a symbolic link), untouched for more than a minute.
 //
 // A damaged file (see store.hpp), a file above maxProfileSize, or something that is not a regular
 // file raises IAccessError and is never written over; every failure names the file.

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"IcoSphereDepth3", [] { return IcoSphere(0.05f, 3).geometry(); }},
                     ShapeCase{"Torus", [] { return TorusShape(0.1f, 1.0f, 12, 36).geometry(); }},
                     ShapeCase{"TorusCoarse", [] { return TorusShape(0.5f, 1.0f, 3, 3).geometry(); }},
+                    ShapeCase{"TorusHalfSideTurned", [] { return TorusShape(0.1f, 1.0f, 8, 25, 0.5f).geometry(); }},
                     ShapeCase{"Coil", [] { return CoilShape(2.0f, 0.5f, 1.0f, 9).geometry(); }},
                     ShapeCase{"CoilManyTurns", [] { return CoilShape(2.0f, 0.5f, 2.5f, 99).geometry(); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -172,6 +174,37 @@ TEST(TorusShapeTest, OneClosedStripPerRingRoundATubeOfTheInnerRadius)
     }
     EXPECT_TRUE(TorusShape(0.1f, 1.0f, 0, 12).geometry().primitives().empty());
     EXPECT_TRUE(TorusShape(0.1f, 1.0f, 4, 0).geometry().primitives().empty());
+}
+
+// The angle round the tube, in sides, of every vertex is a whole number plus the offset, and the
+// first strip starts at the offset itself; the outermost points lie where the tube angle is
+// nearest 0.
+TEST(TorusShapeTest, TheSideOffsetTurnsEveryVertexRoundTheTube)
+{
+    const float tube = 0.1f, ring = 1.0f;
+    const double pi = std::acos(-1.0);
+    for (const float offset : {0.0f, 0.5f, 0.25f}) {
+        for (const int sides : {8, 3}) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", " << sides << " sides");
+            const ShapeGeometry torus = TorusShape(tube, ring, sides, 25, offset).geometry();
+            ASSERT_EQ(torus.primitives().size(), 25u);
+            double outermost = 0.0;
+            for (const auto& strip : torus.primitives()) {
+                for (std::size_t i = 0; i < strip.count; ++i) {
+                    const auto& v = torus.vertex(strip, i);
+                    const double b = std::atan2(v.position.y, v.position.x);
+                    const double a = std::atan2(v.normal.z, v.normal.x * std::cos(b) + v.normal.y * std::sin(b));
+                    const double inSides = a * sides / (2 * pi) - offset;
+                    ASSERT_NEAR(inSides, std::round(inSides), 1e-4) << "vertex " << strip.first + i;
+                    outermost = std::max(outermost, std::hypot(double(v.position.x), double(v.position.y)));
+                }
+            }
+            const auto& first = torus.vertex(torus.primitives()[0], 0);
+            EXPECT_NEAR(first.normal.z, std::sin(offset * 2 * pi / sides), 1e-5);
+            const double nearest = std::min(offset, 1.0f - offset) * 2 * pi / sides;
+            EXPECT_NEAR(outermost, ring + tube * std::cos(nearest), 1e-5);
+        }
+    }
 }
 
 // Rock

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/app_state.hpp"
@@ -14,6 +14,7 @@
 #include "gl/model_module.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "tests/support/model_host.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -26,22 +27,26 @@ const char* const modelNames[] = {"Shark Tank",     "O-Rings",        "Fireflies
 
 class RegisteredModel : public ::testing::TestWithParam<const char*> {
 protected:
+    // Everything the test changes for the whole process is put back: the working folder (by
+    // `directory`), the user profile's variable, the application state and the resource library.
     void SetUp() override
     {
         ASSERT_TRUE(usePrivateScreen());
-        char pattern[] = "/tmp/nimgl-models-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
+        if (const char* userIni = std::getenv("USER_INI")) savedUserIni = userIni;
+        savedState = appState();
+        setenv("USER_INI", (directory.path() + "/user.ini").c_str(), 1);
         IApplication::current().setUserResourceLibrary("nimgl");
         index = screenSaverModules().indexOf(GetParam());
         ASSERT_GT(index, 0) << "registered after the slide show";
     }
     void TearDown() override
     {
-        ASSERT_EQ(chdir("/"), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        IApplication::current().setUserResourceLibrary(nullptr);
+        appState() = savedState;
+        if (savedUserIni)
+            setenv("USER_INI", savedUserIni->c_str(), 1);
+        else
+            unsetenv("USER_INI");
     }
     static HWND topLevel(LONG cx, LONG cy)
     {
@@ -74,7 +79,9 @@ protected:
         })) << "nothing drawn";
         EXPECT_TRUE(wintest::runUntil([&] { return sample(window) != first; })) << "no frame changed";
     }
-    std::string dir;
+    PrivateWorkingDirectory directory;
+    std::optional<std::string> savedUserIni;
+    AppState savedState;
     std::int32_t index = -1;
 };
 

@@ -58,6 +58,27 @@ TEST_F(SpinningTorusTest, SettingsAreOnlyTheBuiltInOnesAtHalfScale)
     expectSettingsList(*settings, {"SpinningTorus", {}, 2, 0});
 }
 
+// A thin ring of 8 sides and 25 segments whose sides are turned by half a side, so that the middle
+// of a side, not an edge, lies on its outer and inner rims: every vertex sits an odd number of
+// half sides round the tube.
+TEST_F(SpinningTorusTest, TheRingIsAThinTubeWithTheMiddleOfASideOnItsRims)
+{
+    std::unique_ptr<GLModel> model(manager.createModel());
+    const ShapeGeometry ring = static_cast<SpinningTorus&>(*model).ring().geometry();
+    ASSERT_EQ(ring.primitives().size(), 25u);
+    const double halfSide = std::acos(-1.0) / 8;
+    for (const auto& strip : ring.primitives()) {
+        ASSERT_EQ(strip.count, 2u * (8 + 1));
+        for (std::size_t i = 0; i < strip.count; ++i) {
+            const Vector4& p = ring.vertex(strip, i).position;
+            const float fromAxis = std::hypot(p.x, p.y);
+            ASSERT_NEAR(std::hypot(fromAxis - 1.0f, p.z), 0.1f, 1e-5f);
+            const double halfSides = std::atan2(p.z, fromAxis - 1.0f) / halfSide;
+            ASSERT_NEAR(std::fabs(std::remainder(halfSides, 2.0)), 1.0, 1e-3) << "vertex " << strip.first + i;
+        }
+    }
+}
+
 TEST_F(SpinningTorusTest, InitializeScattersTheRingsOnAShellAndGathersThemAtARandomPoint)
 {
     const auto draws = randomSequence(seed, initializeDraws);

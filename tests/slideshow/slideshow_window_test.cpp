@@ -257,4 +257,36 @@ TEST_F(SlideShowTest, SettingsComeFromTheFileAndAreKeptInTheirRanges)
     }
 }
 
+// A key whose value has the wrong size for an integer keeps only its own default: the directory
+// and the other keys are still taken from the file.
+TEST_F(SlideShowTest, ADamagedKeyKeepsItsDefaultAndTheOthersAreRead)
+{
+    ASSERT_EQ(mkdir((pictures.path() + "/deeper").c_str(), 0700), 0);
+    pictures.write("deeper/inner.bmp", solidBmp(4, 4, red));
+    pictures.write("outer.bmp", solidBmp(4, 4, blue));
+    const struct {
+        const char* damaged;
+        int delay, scale;
+        bool sub;
+    } cases[] = {
+        {"Delay", 15, 3, true},
+        {"Scale", 20, 1, true},
+        {"Sub", 20, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        store("Dir", pictures.path());
+        store("Delay", 20);
+        store("Scale", 3);
+        store("Sub", 1);
+        store(c.damaged, std::string("\x01\x02"));
+        SlideShow& show = open();
+        EXPECT_EQ(show.directory().str(), pictures.path());
+        EXPECT_EQ(show.delay(), c.delay);
+        EXPECT_EQ(show.scale(), c.scale);
+        EXPECT_EQ(show.includesSubdirectories(), c.sub);
+        EXPECT_EQ(show.fileList().count(), c.sub ? 2 : 1);
+    }
+}
+
 }  // namespace

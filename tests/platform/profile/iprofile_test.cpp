@@ -1,7 +1,10 @@
 // IProfile on real files: round trips, the snapshot, where profiles live, and the file on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -310,6 +313,48 @@ TEST_F(IProfileTest, SavesLeaveOnlyTheFileAndItsLock)
     for (long i = 0; i < 20; ++i) profile.addOrReplaceElementWithKey("k", i, "A");
     profile.deleteElementWithKey("k", "A");
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"clean.ini", "clean.ini.lock"}));
+}
+
+// A save killed before its rename leaves "<file>.tmp-XXXXXX"; the next save removes such files of
+// its own profile once they are more than a minute old, and nothing else.
+TEST_F(IProfileTest, ASaveRemovesItsProfilesStaleTemporaryFilesOnly)
+{
+    auto aged = [&](const std::string& name, time_t seconds) {
+        writeFile(path(name), "[A]\nk=1\n");
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const timespec times[2] = {{now.tv_sec - seconds, 0}, {now.tv_sec - seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    aged("s.ini.tmp-a1B2c3", 120);
+    aged("s.ini.tmp-ZZZZZZ", 3600);
+    aged("s.ini.tmp-young1", 10);       // a save in progress elsewhere
+    aged("other.ini.tmp-a1B2c3", 120);  // another profile's
+    aged("s.ini.tmp-short", 120);       // not a name mkostemp makes
+    aged("s.ini.tmp-a1B2c3.bak", 120);
+    aged("s.ini.tmp-a1B2c!", 120);
+    aged("target", 120);
+    std::filesystem::create_symlink(path("target"), path("s.ini.tmp-link01"));
+    const timespec old[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path("s.ini.tmp-link01").c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_EQ(mkdir(path("s.ini.tmp-folder").c_str(), 0700), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, path("s.ini.tmp-folder").c_str(), old, 0), 0);
+    // Someone else's file is left alone; only a process that may give files away can make one.
+    const bool foreign = geteuid() == 0;
+    if (foreign) {
+        aged("s.ini.tmp-theirs", 120);
+        ASSERT_EQ(chown(path("s.ini.tmp-theirs").c_str(), 12345, 12345), 0);
+    }
+
+    IProfile(path("s.ini").c_str()).addOrReplaceElementWithKey("k", 2L, "A");
+
+    std::vector<std::string> kept{"other.ini.tmp-a1B2c3", "s.ini", "s.ini.lock", "s.ini.tmp-a1B2c!",
+                                  "s.ini.tmp-a1B2c3.bak", "s.ini.tmp-folder", "s.ini.tmp-link01",
+                                  "s.ini.tmp-short", "s.ini.tmp-young1", "target"};
+    if (foreign) kept.push_back("s.ini.tmp-theirs");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(listFolder(dir), kept);
+    EXPECT_EQ(IProfile(path("s.ini").c_str()).integerWithKey("k", "A"), 2);
 }
 
 TEST_F(IProfileTest, SaveKeepsTheFileModeAndFollowsSymbolicLinks)
