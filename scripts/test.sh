@@ -27,12 +27,32 @@ run_ctest() {
   (cd "$1" && ctest --output-on-failure -j"$jobs" "${@:2}")
 }
 
+# Each test program once more as one process, all its cases in a row: a case that leaves state
+# behind (windows, bindings, registry entries, the working folder) fails here, while ctest runs
+# every case in a fresh process. Only when no ctest arguments narrow the run.
+run_whole() {
+  local failed=0
+  for program in "$1"/bin/test_*; do
+    [ -x "$program" ] || continue
+    local log="$scratch/$(basename "$program").whole.log"
+    if (cd "$scratch" && timeout 900 "$program" --gtest_brief=1 >"$log" 2>&1); then
+      echo "whole: $(basename "$program") passed"
+    else
+      tail -40 "$log"
+      echo "whole: $(basename "$program") failed" >&2
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+
 for stage in $stages; do
   case "$stage" in
     unit)
       echo "== unit tests"
       "$root/scripts/build.sh"
       run_ctest "${BUILD_DIR:-$root/build}" "$@"
+      if [ $# -eq 0 ]; then run_whole "${BUILD_DIR:-$root/build}"; fi
       ;;
     asan)
       echo "== tests under AddressSanitizer"
