@@ -16,13 +16,13 @@
 #include <optional>
 #include <pthread.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/base/iexception.hpp"
 #include "platform/base/log.hpp"
 #include "platform/module/module.hpp"
+#include "platform/profile/profilefile.hpp"
 #include "platform/window/pmwin.hpp"
 
 namespace {
@@ -58,25 +58,18 @@ std::optional<HWND> parseWindowId(const char* text)
     return HWND(value);
 }
 
-// ${XDG_CONFIG_HOME:-~/.config}/nimgl, created (private) with its parents when missing.
+// ${XDG_CONFIG_HOME:-~/.config}/nimgl (the home folder from the password database when HOME is
+// unset), made private with its parents when missing, becomes the working directory.
 bool enterSettingsFolder()
 {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.config";
-    } else {
-        return false;
+    try {
+        const std::string folder = nimgl::profile::makeSettingsFolder();
+        if (chdir(folder.c_str()) == 0) return true;
+        platformLog("cannot use the settings folder \"%s\": %s", folder.c_str(), std::strerror(errno));
+    } catch (const IException& e) {
+        platformLog("%s", e.what());
     }
-    std::string folder = base + "/nimgl";
-    for (std::size_t at = 1; at <= folder.size(); ++at) {
-        if (at == folder.size() || folder[at] == '/') {
-            std::string part = folder.substr(0, at);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        }
-    }
-    return chdir(folder.c_str()) == 0;
+    return false;
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program as a session's end does: a thread waits for them
@@ -223,10 +216,17 @@ int main(int argc, char** argv)
             std::free(absolute);
         }
     }
-    if (!enterSettingsFolder()) {
-        std::fprintf(stderr, "nimgl: cannot use the settings folder: %s\n", std::strerror(errno));
-        return 1;
+    // A profile named by --profile or USER_INI lives in a folder that exists; only the default
+    // settings folder is made.
+    if (const char* ini = std::getenv("USER_INI"); ini && *ini) {
+        try {
+            nimgl::profile::userProfilePath();
+        } catch (const IException& e) {
+            platformLog("%s", e.what());
+            return 2;
+        }
     }
+    if (!enterSettingsFolder()) return 1;
     // The help file ships beside the libraries in a build, in share/nimgl when installed; one in
     // the settings folder or along $HELP wins.
     const std::string libraries = platformLibraryDirectory();

@@ -108,32 +108,22 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// mkdir -p with mode 0700 for the folders it makes.
-void makeFolders(const std::string& folder, const std::string& forFile)
+// mkdir -p with mode 0700 for the folders it makes; failures name `what` ("Profile file \"...\"").
+void makeFolders(const std::string& folder, const std::string& what)
 {
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    auto failed = [&](const std::string& why, int error) {
+        std::string text = what + " cannot be made: " + why;
+        if (error != 0) text += ": " + std::error_code(error, std::generic_category()).message();
+        throw IAccessError(text, static_cast<ULONG>(error));
+    };
     for (std::size_t at = 1; at <= folder.size(); ++at) {
         if (at != folder.size() && folder[at] != '/') continue;
         const std::string part = folder.substr(0, at);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            fail(forFile, "cannot be made: its folder \"" + part + "\" cannot be made", errno);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) failed("\"" + part + "\" cannot be made", errno);
     }
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        fail(forFile, "cannot be made: \"" + folder + "\" is not a folder");
-}
-
-std::string homeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir)
-        return found->pw_dir;
-    throw IAccessError("The user profile cannot be found: USER_INI, XDG_CONFIG_HOME and HOME are unset and the "
-                       "user has no home folder");
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) failed("\"" + folder + "\" is not a folder", 0);
 }
 
 // Unlinks the temporary file unless the rename has taken it.
@@ -238,18 +228,44 @@ std::string absoluteProfilePath(const char* name)
     return path + std::string(relative);
 }
 
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return found->pw_dir;
+    throw IAccessError("The settings folder cannot be found: XDG_CONFIG_HOME and HOME are unset and the user "
+                       "has no home folder");
+}
+
+std::string settingsFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // The XDG base-directory rules ignore a relative or empty XDG_CONFIG_HOME.
+    const std::string base = config && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
+    return base + "/nimgl";
+}
+
+std::string makeSettingsFolder()
+{
+    const std::string folder = settingsFolder();
+    makeFolders(folder, "The settings folder \"" + folder + "\"");
+    return folder;
+}
+
 std::string userProfilePath()
 {
-    std::string path;
-    if (const char* named = std::getenv("USER_INI"); named && *named) {
-        path = absoluteProfilePath(named);
-    } else {
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        // The XDG base-directory rules ignore a relative or empty XDG_CONFIG_HOME.
-        const std::string base = config && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
-        path = base + "/nimgl/user.ini";
-    }
-    makeFolders(folderOf(path), path);
+    const char* named = std::getenv("USER_INI");
+    if (!named || !*named) return makeSettingsFolder() + "/user.ini";
+    // A profile the user named lives where it was named: its folder is not made.
+    const std::string path = absoluteProfilePath(named);
+    struct stat st {};
+    const std::string folder = folderOf(path);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        fail(path, "cannot be used: its folder \"" + folder + "\" does not exist");
     return path;
 }
 

@@ -24,9 +24,15 @@ namespace nimgl::profile {
 // "nimgl.ini" included) is taken relative to the current working directory.
 std::string absoluteProfilePath(const char* name);
 
-// The user profile: $USER_INI when set and not empty, else ${XDG_CONFIG_HOME}/nimgl/user.ini when
-// XDG_CONFIG_HOME is an absolute path, else $HOME/.config/nimgl/user.ini (the password database's
-// home folder when HOME is unset or empty). Makes the file's folder (mode 0700) when it is missing.
+// $HOME, else the password database's home folder of the user.
+std::string homeFolder();
+// The settings folder: ${XDG_CONFIG_HOME}/nimgl when XDG_CONFIG_HOME is an absolute path, else
+// <home>/.config/nimgl. makeSettingsFolder makes it (mode 0700) with its parents when missing.
+std::string settingsFolder();
+std::string makeSettingsFolder();
+
+// The user profile: $USER_INI when set and not empty (its folder must exist), else user.ini in
+// the settings folder, which is made when missing.
 std::string userProfilePath();
 
 // The path by which the file is changed: symbolic links are followed, so that a linked profile is

@@ -86,3 +86,35 @@ TEST_F(ModuleChoice, AWindowThatIsNoWindowIdIsAnError)
         EXPECT_EQ(viewableTopLevels(), 0u) << "no lock-up of the whole screen";
     }
 }
+
+// What cannot be used is named, with the reason; a profile's missing folder is not made.
+TEST_F(ModuleChoice, EachFailureNamesWhatFailed)
+{
+    const std::string nowhere = dir + "/nowhere";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"a profile in a missing folder", {}, {"lockup", "--profile", nowhere + "/p.ini"}, 2,
+         "nimgl: Profile file \"" + nowhere + "/p.ini\" cannot be used: its folder \"" + nowhere +
+             "\" does not exist\n"},
+        {"no display", {{"DISPLAY", ""}}, {"lockup"}, 1, "nimgl: no X display: DISPLAY is not set\n"},
+        {"a display that is not there", {{"DISPLAY", ":97"}}, {"lockup"}, 1,
+         "nimgl: the X display :97 cannot be opened\n"},
+        {"a settings folder that cannot be made", {{"XDG_CONFIG_HOME", "/proc/nimgl-test"}}, {"config"}, 1,
+         "nimgl: The settings folder \"/proc/nimgl-test/nimgl\" cannot be made: \"/proc/nimgl-test\" cannot be "
+         "made: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        environment = c.environment;
+        start(c.arguments, std::nullopt);
+        EXPECT_EQ(exitStatus(), c.status);
+        EXPECT_EQ(errors(), c.message);
+    }
+    struct stat info {};
+    EXPECT_NE(stat(nowhere.c_str(), &info), 0) << "not made";
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <pwd.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/base/iexception.hpp"
+#include "platform/profile/profilefile.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "tests/platform/profile/profile_fixture.hpp"
 
@@ -266,6 +268,10 @@ TEST_F(IProfileTest, UserProfileFromUserIni)
 {
     setenv("USER_INI", path("deep/folder/mine.ini").c_str(), 1);
     setenv("XDG_CONFIG_HOME", path("xdg").c_str(), 1);
+    // The folder of a profile the user named is not made: a typing error must not make folders.
+    EXPECT_THROW(IProfile::userProfile(), IAccessError);
+    EXPECT_FALSE(std::filesystem::exists(path("deep")));
+    std::filesystem::create_directories(path("deep/folder"));
     IProfile user = IProfile::userProfile();
     EXPECT_EQ(user.name(), IString(path("deep/folder/mine.ini")));
     EXPECT_TRUE(std::filesystem::is_regular_file(path("deep/folder/mine.ini")));
@@ -399,4 +405,17 @@ TEST_F(IProfileTest, SettingsLikeUseGivesAReadableFile)
     IProfile ini("nimgl.ini");
     EXPECT_TRUE(ini.containsApplication("Asteroids"));
     EXPECT_EQ(ini.integerWithKey("Scale", "Asteroids"), 3);
+}
+
+// Without HOME (a daemon's bare environment) the settings are where the user's home is.
+TEST_F(IProfileTest, WithoutHomeTheSettingsFolderIsInThePasswordDatabasesHome)
+{
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(nimgl::profile::homeFolder(), user->pw_dir);
+    EXPECT_EQ(nimgl::profile::settingsFolder(), std::string(user->pw_dir) + "/.config/nimgl");
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    EXPECT_EQ(nimgl::profile::settingsFolder(), std::string(user->pw_dir) + "/.config/nimgl");
 }

@@ -103,6 +103,7 @@ TEST_F(PrfCalls, NameLists)
 
 TEST_F(PrfCalls, UserProfileHandle)
 {
+    std::filesystem::create_directories(path("cfg"));
     setenv("USER_INI", path("cfg/user.ini").c_str(), 1);
     const LONG one = 1;
     EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "NimGL", "Lockup", &one, sizeof one));
