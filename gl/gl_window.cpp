@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include "gl/gl_canvas.hpp"
+#include "platform/base/log.hpp"
 #include "platform/gl/gl_display.hpp"
 
 namespace {
@@ -19,8 +20,7 @@ thread_local HWND currentWindow = 0;
 
 void report(const std::string& line)
 {
-    std::fputs((line + "\n").c_str(), stderr);
-    std::fflush(stderr);
+    platformLog("%s", line.c_str());
 }
 
 // The shared windows and handlers, made on first use and destroyed by destroyGLWindows. Nothing

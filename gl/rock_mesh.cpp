@@ -1,5 +1,7 @@
 #include "gl/rock_mesh.hpp"
 
+#include "platform/base/log.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +19,7 @@ RockMeshLevel::RockMeshLevel(std::size_t vertexCapacity, std::size_t faceCapacit
 int RockMeshLevel::addVertex(const RockVertex& vertex)
 {
     if (vertices.size() >= vertexCapacity_) {
-        std::puts("Too Many Vertexes Were Added");
+        platformLog("Too Many Vertexes Were Added");
         return static_cast<int>(vertices.size()) - 1;
     }
     vertices.push_back(vertex);

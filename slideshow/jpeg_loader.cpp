@@ -1,5 +1,7 @@
 #include "slideshow/jpeg_loader.hpp"
 
+#include "platform/base/log.hpp"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
@@ -66,7 +68,16 @@ static_assert(std::size(jpegAddonMessages) == kJpegLastAddonMessage - kJpegFirst
 struct JpegErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    const char* path;
 };
+
+// libjpeg's messages, through the one log and with the file they are about.
+void jpegOutputMessage(j_common_ptr cinfo)
+{
+    char message[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, message);
+    platformLog("%s: %s", reinterpret_cast<JpegErrorManager*>(cinfo->err)->path, message);
+}
 
 void jpegErrorExit(j_common_ptr cinfo)
 {
@@ -153,6 +164,8 @@ bool decodeJpeg(std::FILE* file, const ImageRequest& request, JpegDecodeState& s
     JpegErrorManager error;
     cinfo.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegErrorExit;
+    error.manager.output_message = jpegOutputMessage;
+    error.path = request.path.c_str();
     error.manager.addon_message_table = jpegAddonMessages;
     error.manager.first_addon_message = kJpegFirstAddonMessage;
     error.manager.last_addon_message = kJpegLastAddonMessage;
@@ -256,7 +269,7 @@ Picture readJpegFile(ImageRequest& request)
 {
     std::FILE* file = openImageFile(request.path.c_str());
     if (!file) {
-        std::fprintf(stderr, "can't open %s\n", request.path.c_str());
+        platformLog("can't open %s", request.path.c_str());
         return nullptr;
     }
     Picture picture = readJpegStream(file, request);

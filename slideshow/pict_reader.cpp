@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 #include "platform/image/byte_reader.hpp"
 #include "platform/image/image_file.hpp"
 
@@ -19,26 +20,27 @@ struct PictHeader {
     RGB2 palette[256] = {};
 };
 
-void formatError() { std::fprintf(stderr, "<< PICT ERROR : Unrecognized PICT format >>\n"); }
+// The reader's lines go through the one log, with the file they are about.
+void formatError(const char* file) { platformLog("%s: << PICT ERROR : Unrecognized PICT format >>", file); }
 
 // Reads the fixed sequence up to the pixel rows; false (after its message) when it is not one.
-bool readHeader(ByteReader& in, PictHeader& h)
+bool readHeader(ByteReader& in, PictHeader& h, const char* file)
 {
     try {
         in.skip(fileHeaderBytes + 2 + 4);
         h.height = std::int16_t(in.be16());
         h.width = std::int16_t(in.be16());
-        if (in.take(4)[0] != 0) return formatError(), false;
+        if (in.take(4)[0] != 0) return formatError(file), false;
         in.skip(2 + 24);
         std::uint16_t opcode = in.be16();
         if ((opcode & 0xFF) == 0x1E) in.skip(2);
         in.skip(10);
-        if ((in.be16() & 0xFF) != 0x98) return formatError(), false;
+        if ((in.be16() & 0xFF) != 0x98) return formatError(file), false;
         h.rowBytes = std::int16_t(std::uint16_t(in.be16() + 0x8000));
         in.skip(8);
         const std::uint8_t* packType = in.take(2);
         if (packType[0] != 0 || packType[1] != 0) {
-            std::fprintf(stderr, "<< PICT ERROR : Unrecognized PICT pack type >>\n");
+            platformLog("%s: << PICT ERROR : Unrecognized PICT pack type >>", file);
             return false;
         }
         in.skip(34 + 6);
@@ -49,15 +51,15 @@ bool readHeader(ByteReader& in, PictHeader& h)
         }
         in.skip(8 + 8 + 2);
     } catch (const IException&) {
-        return formatError(), false;
+        return formatError(file), false;
     }
-    if (h.width <= 0 || h.height <= 0) return formatError(), false;
+    if (h.width <= 0 || h.height <= 0) return formatError(file), false;
     return true;
 }
 
-void rowBytesError(int read, int expected)
+void rowBytesError(const char* file, int read, int expected)
 {
-    std::fprintf(stderr, "<< PICT ERROR - only %d row bytes read, %d expected >>\n", read, expected);
+    platformLog("%s: << PICT ERROR - only %d row bytes read, %d expected >>", file, read, expected);
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
 {
     ByteReader in(bytes);
     PictHeader h;
-    if (!readHeader(in, h)) return nullptr;
+    if (!readHeader(in, h, request.path.c_str())) return nullptr;
 
     double factor = imageScaleFactor(request, h.width, h.height);
     int divisor = int(1.0 / factor);
@@ -109,13 +111,13 @@ Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
                 }
             }
             if (outside) {
-                std::printf("<< PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
-                            "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>\n",
-                            h.width, h.height, outWidth, outHeight, divisor, int(holder.rowStride()), r, decoded);
+                platformLog("%s: << PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
+                            "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>",
+                            request.path.c_str(), h.width, h.height, outWidth, outHeight, divisor, int(holder.rowStride()), r, decoded);
                 return nullptr;
             }
             if (cut) break;
-            if (decoded != h.rowBytes && decoded > 0) return rowBytesError(decoded, h.rowBytes), nullptr;
+            if (decoded != h.rowBytes && decoded > 0) return rowBytesError(request.path.c_str(), decoded, h.rowBytes), nullptr;
         }
         applyImageRequest(holder, request);
         return holder.commit();
@@ -128,7 +130,7 @@ Picture readPictFile(ImageRequest& request)
 {
     auto bytes = readImageFile(request.path.c_str());
     if (!bytes) {
-        std::fprintf(stderr, "<< PICT ERROR : Failed attempt to open PICT file %s >>\n", request.path.c_str());
+        platformLog("<< PICT ERROR : Failed attempt to open PICT file %s >>", request.path.c_str());
         return nullptr;
     }
     return decodePict(*bytes, request);

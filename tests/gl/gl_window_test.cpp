@@ -150,7 +150,8 @@ TEST_F(GLWindowTest, ContextFailuresAreReportedAtEveryPaintAndNothingIsDrawn)
         ASSERT_TRUE(wintest::runUntil([&] { return failing.versionQueries == 1; }));
         WinInvalidateRect(canvas.glWindow()->handle(), nullptr, FALSE);
         ASSERT_TRUE(wintest::runUntil([&] { return failing.versionQueries == 2; }));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.line) + "\n" + c.line + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("nimgl: ") + c.line + "\n" + "nimgl: " + c.line + "\n");
         EXPECT_EQ(failing.contextsCreated, c.contextsMade);
         EXPECT_EQ(failing.contextsDestroyed, c.contextsMade);
         EXPECT_EQ(failing.swaps, 0);

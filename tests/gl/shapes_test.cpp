@@ -213,9 +213,9 @@ TEST(RockMeshTest, EachLevelHasFourTimesTheFacesAndOneVertexPerEdge)
 {
     sysSrand(7);
     for (int depth : {-1, 0, 1, 2, 3}) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const RockMeshLevel rock = RockMesh(0.1f, depth).build();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the tables never overflow";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the tables never overflow";
         const std::size_t levels = 1u << (2 * std::max(depth, 0));
         EXPECT_EQ(rock.faces.size(), 20 * levels) << depth;
         EXPECT_EQ(rock.vertices.size(), 10 * levels + 2) << depth;
@@ -285,9 +285,9 @@ TEST(RockMeshTest, FullVertexTableReportsAndAddsNothing)
 {
     RockMeshLevel level(1, 0);
     EXPECT_EQ(level.addVertex(RockVertex{}), 0);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(level.addVertex(RockVertex{}), 0) << "the last vertex stands in";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Too Many Vertexes Were Added\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "nimgl: Too Many Vertexes Were Added\n");
     EXPECT_EQ(level.vertices.size(), 1u);
 }
 

@@ -100,7 +100,7 @@ TEST_F(JpegFiles, CmykIsRefusedWithLibjpegsMessage)
     Picture pic = readJpegFile(r);
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pic, nullptr);
-    EXPECT_NE(errors.find("BMP output must be grayscale or RGB"), std::string::npos) << errors;
+    EXPECT_EQ(errors, "nimgl: " + cmyk + ": BMP output must be grayscale or RGB\n");
 }
 
 TEST_F(JpegFiles, OpenFailureIsReported)
@@ -108,7 +108,7 @@ TEST_F(JpegFiles, OpenFailureIsReported)
     ImageRequest r = fitRequest(dir.file("missing.jpg"), -1, -1, 24);
     testing::internal::CaptureStderr();
     EXPECT_EQ(readJpegFile(r), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open " + dir.file("missing.jpg") + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "nimgl: can't open " + dir.file("missing.jpg") + "\n");
 }
 
 TEST_F(JpegFiles, CommentsAreSkippedEvenWithABadLength)
@@ -137,7 +137,7 @@ TEST_F(JpegFiles, TruncatedScanStillGivesAPicture)
     std::string warning = testing::internal::GetCapturedStderr();
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->width, 64);
-    EXPECT_FALSE(warning.empty());
+    EXPECT_EQ(warning.rfind("nimgl: " + dir.file("cut.jpg") + ": ", 0), 0u) << warning;
 }
 
 TEST_F(JpegFiles, EmbeddedStreamIsReadInPlace)
