@@ -42,7 +42,8 @@ struct Options {
 
 int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "nimgl: %s\n%s", why.c_str(), usage);
+    platformLog("%s", why.c_str());
+    std::fputs(usage, stderr);
     return 2;
 }
 
@@ -142,13 +143,15 @@ HWND createHostWindow(HAB hab)
 
 int runLockup(IDynamicLinkLibrary& saver, const Options& options, HAB hab)
 {
-
     std::optional<HWND> foreign = options.windowId;
     HWND window = foreign ? *foreign : createHostWindow(hab);
     // A foreign window becomes known to the window system when it is first asked about it.
     bool usable = foreign ? platformIsForeignWindow(window) : window && WinIsWindow(hab, window);
     if (!usable) {
-        std::fprintf(stderr, "nimgl: no window to run the saver in\n");
+        if (foreign)
+            platformLog("window 0x%lx is not there to run the saver in", static_cast<unsigned long>(window));
+        else
+            platformLog("no window to run the saver in");
         return 1;
     }
     if (foreign) {
