@@ -103,7 +103,9 @@ std::vector<std::uint32_t> frameIconArgb(unsigned long id, long size)
     try {
         std::vector<std::uint32_t> out;
         for (const Rgba& p : scaledIcon(id, size)) {
-            auto channel = [&](double premultiplied) { return std::uint32_t(p.a > 0 ? byteOf(premultiplied / p.a) : 0); };
+            auto channel = [&](double premultiplied) {
+                return std::uint32_t(p.a > 0 ? byteOf(premultiplied / p.a) : 0);
+            };
             out.push_back(std::uint32_t(byteOf(p.a)) << 24 | channel(p.r) << 16 | channel(p.g) << 8 | channel(p.b));
         }
         return out;

@@ -132,7 +132,8 @@ TEST(WindowProperties, DialogsAreDialogsAndOwnedFramesStayAboveTheirOwnersFrame)
     t.frame.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
     IFrameWindow fromTemplate(t, client);  // owned by a window inside the frame
     IFrameWindow owned(18, "Owned", decorated, nullptr, &owner, IRectangle(150, 150, 300, 250));
-    IFrameWindow systemModal(19, "System modal", decorated | FCF_SYSMODAL, nullptr, nullptr, IRectangle(10, 10, 200, 100));
+    IFrameWindow systemModal(19, "System modal", decorated | FCF_SYSMODAL, nullptr, nullptr,
+                             IRectangle(10, 10, 200, 100));
     IFrameWindow marked(20, "Marked", decorated, nullptr, nullptr, IRectangle(10, 10, 200, 100));
     marked.setDialog();
     const struct {
