@@ -236,7 +236,10 @@ unsigned long DirectoryDialog::showModally()
     IRectangle frame = frameRectFor(IRectangle(IPoint(0, 0), client_->minimumSize()));
     moveTo(IPoint((desktop.width() - frame.width()) / 2, (desktop.height() - frame.height()) / 2));
     sizeTo(frame.size());
-    if (startPathGiven_ && !startPath_.str().empty()) (void)!chdir(startPath_.str().c_str());
+    // The folder of the entry field when there is one, else the home folder; when neither can be
+    // entered the dialog shows where the process is.
+    bool started = startPathGiven_ && !startPath_.str().empty() && chdir(startPath_.str().c_str()) == 0;
+    if (std::string home = homeDirectory(); !started && !home.empty()) (void)!chdir(home.c_str());
     refresh();
     if (includeAtStart_) include_->select();
     directory_->setFocus();

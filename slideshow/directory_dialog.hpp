@@ -41,8 +41,8 @@ public:
     explicit DirectoryDialog(IWindow* owner = nullptr);
     ~DirectoryDialog() override;
 
-    // Opens at the start path (when one was given and exists), runs the dialog and puts the
-    // starting directory back. 1 for "OK", anything else for a dialog that was not accepted.
+    // Opens at the start path when it is a folder, else in the home folder, runs the dialog and
+    // puts the starting directory back. 1 for "OK", anything else for a dialog that was not accepted.
     unsigned long showModally() override;
     // Shows the current directory: its path in the field, its subdirectories in the list.
     void refresh();

@@ -93,6 +93,19 @@ unsigned long IListItems::locateText(const IString& text, bool caseSensitive, un
     return notFound;
 }
 
+unsigned long IListItems::nextStartingWith(char character, unsigned long after) const
+{
+    auto folded = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    unsigned long start = after < count() ? after + 1 : 0;
+    for (unsigned long n = 0; n < count(); ++n) {
+        unsigned long i = (start + n) % count();
+        std::string_view text = items_[i].view();
+        if (!text.empty() && folded(text.front()) == folded(character))
+            return i;
+    }
+    return notFound;
+}
+
 // ---- the arrow buttons and the scroll bar
 
 namespace {
@@ -468,7 +481,18 @@ void IListBox::notify(USHORT code)
 
 bool IListBox::key(const IKeyboardEvent& event)
 {
-    if (event.isUpTransition() || !event.isVirtual() || event.isAltDown())
+    if (event.isUpTransition() || event.isAltDown())
+        return false;
+    // A printable character (not the space) moves on to the next item that starts with it.
+    if (event.isCharacter() && !event.isCtrlDown()) {
+        unsigned char typed = static_cast<unsigned char>(event.character());
+        if (typed > ' ' && typed < 0x7f) {
+            if (unsigned long at = items_.nextStartingWith(char(typed), selection()); at != notFound)
+                moveSelection(at);
+            return true;
+        }
+    }
+    if (!event.isVirtual())
         return false;
     unsigned long current = selection() == notFound ? top_ : selection();
     unsigned long page = std::max(1ul, visibleRows() - 1);

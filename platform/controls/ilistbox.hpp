@@ -93,6 +93,9 @@ public:
     // The first item from startIndex on whose whole text equals text; notFound when none.
     // Without caseSensitive, ASCII letters compare without their case.
     unsigned long locateText(const IString& text, bool caseSensitive = true, unsigned long startIndex = first) const;
+    // The next item after `after` (from the first when notFound), wrapping round, whose text
+    // starts with the character, ASCII letters without their case; notFound when none does.
+    unsigned long nextStartingWith(char character, unsigned long after) const;
 
 private:
     void checkIndex(unsigned long index) const;
@@ -102,7 +105,8 @@ private:
 
 // A list box: rows of items with a sunken edge, one selected item in the highlight colours, and
 // a vertical scroll bar. Up, Down, Page Up, Page Down, Home and End move the selection (LN_SELECT
-// to the owner); Enter and a double click send LN_ENTER.
+// to the owner), and so does a typed character: to the next item that starts with it. Enter and
+// a double click send LN_ENTER.
 class IListBox : public IControl {
 public:
     static constexpr ULONG classDefaultStyle = WS_VISIBLE | WS_TABSTOP;

@@ -47,39 +47,70 @@ std::vector<Rgba> iconPixels(std::span<const std::uint8_t> file, long& width, lo
     return out;
 }
 
+// Icon resource `id` box-filtered to size x size, top row first: each pixel's colour
+// premultiplied by its coverage, and the coverage. Throws when the icon is missing or damaged.
+std::vector<Rgba> scaledIcon(unsigned long id, long size)
+{
+    auto file = IApplication::current().userResourceLibrary().iconData(id);
+    long width = 0, height = 0;
+    std::vector<Rgba> pixels = iconPixels(file, width, height);
+    std::vector<Rgba> out(std::size_t(size * size));
+    for (long oy = 0; oy < size; ++oy)
+        for (long ox = 0; ox < size; ++ox) {
+            long x0 = ox * width / size, x1 = std::max(x0 + 1, (ox + 1) * width / size);
+            long y0 = oy * height / size, y1 = std::max(y0 + 1, (oy + 1) * height / size);
+            Rgba sum;
+            for (long y = y0; y < y1; ++y)
+                for (long x = x0; x < x1; ++x) {
+                    const Rgba& p = pixels[std::size_t(y * width + x)];
+                    sum.r += p.r * p.a, sum.g += p.g * p.a, sum.b += p.b * p.a, sum.a += p.a;
+                }
+            double n = double((x1 - x0) * (y1 - y0));
+            out[std::size_t(oy * size + ox)] = Rgba{sum.r / n, sum.g / n, sum.b / n, sum.a / n};
+        }
+    return out;
+}
+
+std::uint8_t byteOf(double v) { return std::uint8_t(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); }
+
 }  // namespace
 
 std::optional<IGBitmap> frameIcon(unsigned long id, long size, const IColor& background)
 {
     try {
-        auto file = IApplication::current().userResourceLibrary().iconData(id);
-        long width = 0, height = 0;
-        std::vector<Rgba> pixels = iconPixels(file, width, height);
-        // Box-filtered to the size, each output pixel laid over the background by its coverage.
+        std::vector<Rgba> pixels = scaledIcon(id, size);
+        // Each pixel laid over the background by its coverage.
         PixelRecord out = makePixelRecord(size, size, 24);
         for (long oy = 0; oy < size; ++oy)
             for (long ox = 0; ox < size; ++ox) {
-                long x0 = ox * width / size, x1 = std::max(x0 + 1, (ox + 1) * width / size);
-                long y0 = oy * height / size, y1 = std::max(y0 + 1, (oy + 1) * height / size);
-                Rgba sum;
-                for (long y = y0; y < y1; ++y)
-                    for (long x = x0; x < x1; ++x) {
-                        const Rgba& p = pixels[std::size_t(y * width + x)];
-                        sum.r += p.r * p.a, sum.g += p.g * p.a, sum.b += p.b * p.a, sum.a += p.a;
-                    }
-                double n = double((x1 - x0) * (y1 - y0));
+                const Rgba& p = pixels[std::size_t(oy * size + ox)];
                 auto mix = [&](double premultiplied, std::uint8_t under) {
-                    double v = premultiplied / n + (1.0 - sum.a / n) * under / 255.0;
-                    return std::uint8_t(std::clamp(v * 255.0 + 0.5, 0.0, 255.0));
+                    return byteOf(premultiplied + (1.0 - p.a) * under / 255.0);
                 };
                 std::uint8_t* pixel = out.row(int(size - 1 - oy)) + ox * 3;
-                pixel[0] = mix(sum.b, background.blueMix());
-                pixel[1] = mix(sum.g, background.greenMix());
-                pixel[2] = mix(sum.r, background.redMix());
+                pixel[0] = mix(p.b, background.blueMix());
+                pixel[1] = mix(p.g, background.greenMix());
+                pixel[2] = mix(p.r, background.redMix());
             }
         return IGBitmap(out);
     } catch (const IException&) {
         return std::nullopt;
+    }
+}
+
+std::vector<std::uint32_t> frameIconArgb(unsigned long id, long size)
+{
+    try {
+        std::vector<std::uint32_t> out;
+        for (const Rgba& p : scaledIcon(id, size)) {
+            auto channel = [&](double premultiplied) {
+                return std::uint32_t(p.a > 0 ? byteOf(premultiplied / p.a) : 0);
+            };
+            out.push_back(std::uint32_t(byteOf(p.a)) << 24 | channel(p.r) << 16 | channel(p.g) << 8 | channel(p.b));
+        }
+        return out;
+    } catch (const IException&) {
+        return {};
     }
 }
 

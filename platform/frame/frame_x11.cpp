@@ -42,6 +42,15 @@ bool supported(Atom wanted)
     return found;
 }
 
+Atom typeAtom(WindowType type)
+{
+    switch (type) {
+    case WindowType::dialog: return atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    case WindowType::popUpMenu: return atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    default: return atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    }
+}
+
 }  // namespace
 
 void prepareTopLevel(HWND hwnd, const TopLevelHints& hints)
@@ -58,14 +67,12 @@ void prepareTopLevel(HWND hwnd, const TopLevelHints& hints)
     long motif[5] = {2, 0, 0, 0, 0};
     XChangeProperty(d, w, atom("_MOTIF_WM_HINTS"), atom("_MOTIF_WM_HINTS"), 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);
-    XClassHint classHint{const_cast<char*>("nimgl"), const_cast<char*>("Nimgl")};
-    XSetClassHint(d, w, &classHint);
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint;
     wmHints.input = True;
     wmHints.initial_state = NormalState;
     XSetWMHints(d, w, &wmHints);
-    setAtoms(w, "_NET_WM_WINDOW_TYPE", {atom(hints.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")});
+    setAtoms(w, "_NET_WM_WINDOW_TYPE", {typeAtom(hints.type)});
     std::vector<Atom> state;
     if (!hints.inTaskList)
         state.push_back(atom("_NET_WM_STATE_SKIP_TASKBAR"));
@@ -76,6 +83,32 @@ void prepareTopLevel(HWND hwnd, const TopLevelHints& hints)
     if (hints.transientFor)
         setTransientFor(hwnd, hints.transientFor);
     XFlush(d);
+}
+
+void setWindowType(HWND hwnd, WindowType type)
+{
+    setAtoms(xwindow(hwnd), "_NET_WM_WINDOW_TYPE", {typeAtom(type)});
+    XFlush(display());
+}
+
+void setIcon(HWND hwnd, const std::vector<IconImage>& images)
+{
+    // Width, height, then the pixels, for each size; format 32 travels as longs in Xlib.
+    std::vector<long> cardinals;
+    for (const IconImage& image : images) {
+        if (image.size <= 0 || image.argb.size() != std::size_t(image.size * image.size))
+            continue;
+        cardinals.push_back(image.size);
+        cardinals.push_back(image.size);
+        cardinals.insert(cardinals.end(), image.argb.begin(), image.argb.end());
+    }
+    Atom icon = atom("_NET_WM_ICON");
+    if (cardinals.empty())
+        XDeleteProperty(display(), xwindow(hwnd), icon);
+    else
+        XChangeProperty(display(), xwindow(hwnd), icon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(cardinals.data()), int(cardinals.size()));
+    XFlush(display());
 }
 
 void setFixedSize(HWND hwnd, ISize size)

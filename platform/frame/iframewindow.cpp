@@ -57,6 +57,21 @@ HWND topLevelOf(HWND hwnd)
     return hwnd;
 }
 
+framex::WindowType windowTypeOf(bool dialog, ULONG flags)
+{
+    return dialog || (flags & FCF_SYSMODAL) ? framex::WindowType::dialog : framex::WindowType::normal;
+}
+
+// The sizes that task bars and switchers ask for most.
+std::vector<framex::IconImage> iconImages(unsigned long id)
+{
+    std::vector<framex::IconImage> images;
+    for (long side : {16L, 32L})
+        if (std::vector<std::uint32_t> argb = frameIconArgb(id, side); !argb.empty())
+            images.push_back(framex::IconImage{side, std::move(argb)});
+    return images;
+}
+
 }  // namespace
 
 IFrameWindow::IFrameWindow(unsigned long id, const IString& title, ULONG frameFlags, IWindow* parent, IWindow* owner,
@@ -106,12 +121,15 @@ void IFrameWindow::createFrame(unsigned long id, const IString& title, IWindow* 
     if (topLevel_) {
         framex::TopLevelHints hints;
         hints.overrideRedirect = layoutFrame(ISize(), flags_, {}).titleRow.isEmpty() && frameBorderWidth(flags_) == 0;
+        managed_ = !hints.overrideRedirect;
         hints.inTaskList = flags_ & FCF_TASKLIST;
-        hints.dialog = dialog_ || ownerHandle;
+        hints.type = windowTypeOf(isDialog(), flags_);
         hints.modal = flags_ & FCF_SYSMODAL;
-        if (ownerHandle && !hints.overrideRedirect)
+        if (ownerHandle && managed_)
             hints.transientFor = topLevelOf(ownerHandle);
         framex::prepareTopLevel(hwnd, hints);
+        if (managed_ && iconId_)
+            framex::setIcon(hwnd, iconImages(iconId_));
         if (!(flags_ & FCF_SIZEBORDER))
             framex::setFixedSize(hwnd, rect.size());
     }
@@ -276,6 +294,19 @@ IFrameWindow& IFrameWindow::setBackgroundColor(const IColor& color)
     return *this;
 }
 
+IFrameWindow& IFrameWindow::setDialog(bool dialog)
+{
+    dialog_ = dialog;
+    updateWindowType();
+    return *this;
+}
+
+void IFrameWindow::updateWindowType()
+{
+    if (managed_ && handle())
+        framex::setWindowType(handle(), windowTypeOf(isDialog(), flags_));
+}
+
 bool IFrameWindow::isActive() const { return handle() && WinQueryActiveWindow(HWND_DESKTOP) == handle(); }
 
 unsigned long IFrameWindow::showModally()
@@ -289,6 +320,7 @@ unsigned long IFrameWindow::showModally()
         WinEnableWindow(owner, FALSE);
     ModalState state;
     modal_ = &state;
+    updateWindowType();  // before it maps: a frame shown modally is a dialog
     restore();
     WinSetWindowPos(self, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
     focusFirstControl(self);

@@ -91,8 +91,9 @@ public:
     IFrameWindow& close();
 
     // A dialog: Escape closes it (frames shown modally and frames from templates are dialogs).
+    // The window manager sees a top-level dialog, or a system-modal frame, as a dialog.
     bool isDialog() const { return dialog_ || modal_; }
-    IFrameWindow& setDialog(bool dialog = true) { dialog_ = dialog; return *this; }
+    IFrameWindow& setDialog(bool dialog = true);
 
 protected:
     MRESULT defaultProcedure(IEvent& event) override;
@@ -119,10 +120,12 @@ private:
     bool mouse(ULONG msg, IPoint point);
     bool key(const IEvent& event);
     void openSystemMenu();
+    void updateWindowType();
     static MRESULT frameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
     ULONG flags_ = 0;
     bool topLevel_ = false;
+    bool managed_ = false;  // a top-level window that the window manager manages
     bool dialog_ = false;
     bool minimized_ = false;
     HWND client_ = 0;

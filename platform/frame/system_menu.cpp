@@ -154,6 +154,7 @@ void SystemMenu::open(HWND frame, const IRectangle& button, const std::vector<Sy
     framex::TopLevelHints hints;
     hints.overrideRedirect = true;
     hints.inTaskList = false;
+    hints.type = framex::WindowType::popUpMenu;
     framex::prepareTopLevel(hwnd, hints);
     WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
     Display* display = platformDisplay();

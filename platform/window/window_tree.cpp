@@ -4,10 +4,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "platform/base/log.hpp"
 #include "platform/window/window_core.hpp"
 
 namespace wincore {
@@ -18,6 +21,48 @@ constexpr long inputMask = ExposureMask | StructureNotifyMask | KeyPressMask | K
 constexpr char defaultClass[] = "#PlatformWindow";
 
 bool isOwnWindow(const WindowRecord* window) { return window && !window->foreign && !window->special; }
+
+// What the desktop reads from every top-level window of ours, the pop-ups and the lock window
+// included: the protocols we answer, the class that task bars group by, and the process and
+// machine that own the window (EWMH: _NET_WM_PID only together with WM_CLIENT_MACHINE).
+void markTopLevel(Display* display, ::Window window)
+{
+    XSetWMProtocols(display, window, &sys().wmDeleteWindow, 1);
+    XClassHint classHint{const_cast<char*>("nimgl"), const_cast<char*>("Nimgl")};
+    XSetClassHint(display, window, &classHint);
+    char host[256] = {};
+    char* hostList[] = {host};
+    XTextProperty machine{};
+    if (gethostname(host, sizeof host - 1) != 0 || !*host || !XStringListToTextProperty(hostList, 1, &machine)) {
+        platformLog("the host name is unknown: windows carry no process id");
+        return;
+    }
+    XSetWMClientMachine(display, window, &machine);
+    XFree(machine.value);
+    long pid = long(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+// The title of a top-level window: WM_NAME in the ICCCM's encodings (Latin-1, else compound
+// text), or in UTF-8 where those would lose characters; _NET_WM_NAME in UTF-8 as it stands.
+void storeTopLevelName(Display* display, ::Window window, const char* text)
+{
+    char* list[] = {const_cast<char*>(text)};
+    XTextProperty name{};
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    int lost = Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name);
+    if (lost == Success) {
+        XSetWMName(display, window, &name);
+    } else {
+        XTextProperty asIs{reinterpret_cast<unsigned char*>(list[0]), utf8, 8, std::strlen(text)};
+        XSetWMName(display, window, &asIs);
+    }
+    if (lost >= Success)  // a positive count of lost characters comes with a property too
+        XFree(name.value);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+}
 
 // The X state that a record asks for. Called without locks.
 void applyMapping(HWND hwnd)
@@ -346,7 +391,7 @@ HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x
     if (!xwindow)
         return 0;
     if (parent->hwnd == sys().root)
-        XSetWMProtocols(display, xwindow, &sys().wmDeleteWindow, 1);
+        markTopLevel(display, xwindow);
     XFlush(display);
 
     auto window = std::make_shared<WindowRecord>();
@@ -538,7 +583,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text)
         topLevel = window->parent == sys().root;
     }
     if (topLevel) {
-        XStoreName(sys().display, hwnd, text ? text : "");
+        storeTopLevelName(sys().display, hwnd, text ? text : "");
         XFlush(sys().display);
     }
     return TRUE;

@@ -5,7 +5,9 @@
 #include "slideshow/slideshow_settings.hpp"
 
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -347,6 +349,60 @@ TEST_F(SlideShowDirectoryButtonTest, AnEnteredItemGoesBelowThePathInTheField)
         },
     });
     EXPECT_EQ(cwd(), start);
+}
+
+// HOME set for the test's length.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& home)
+    {
+        if (const char* old = std::getenv("HOME")) saved_ = old;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~ScopedHome()
+    {
+        if (saved_) setenv("HOME", saved_->c_str(), 1);
+        else unsetenv("HOME");
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(SlideShowDirectoryButtonTest, TheDialogOpensInTheFolderOfTheEntryFieldElseInTheHomeFolder)
+{
+    for (const char* sub : {"home", "home/pics", "home/music"}) ASSERT_EQ(mkdir((dir + "/" + sub).c_str(), 0755), 0);
+    std::FILE* file = std::fopen((dir + "/file").c_str(), "w");  // a file, no folder
+    ASSERT_TRUE(file);
+    std::fclose(file);
+    ScopedHome home(dir + "/home");
+    const std::vector<std::string> inHome{"..", "music", "pics"};
+    const struct {
+        const char* what;
+        std::string field;
+        std::string shown;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"a folder", dir + "/tree/beta", dir + "/tree/beta", {"..", "inner"}},
+        {"a folder that does not exist", dir + "/missing", dir + "/home", inHome},
+        {"a file", dir + "/file", dir + "/home", inHome},
+        {"nothing", "", dir + "/home", inHome},
+    };
+    for (const auto& c : cases) {
+        child<IEntryField>(23)->setText(c.field.c_str());
+        IString shown;
+        std::vector<std::string> listed;
+        runDialog({[&](DirectoryDialog& dialog) {
+            shown = field(dialog);
+            listed = items(dialog);
+            return press(dialog, DirectoryDialog::cancelId);
+        }});
+        EXPECT_EQ(shown.str(), c.shown) << c.what;
+        EXPECT_EQ(listed, c.listed) << c.what;
+        EXPECT_EQ(cwd(), start) << c.what << ": the working directory is put back";
+    }
 }
 
 TEST_F(SlideShowDirectoryButtonTest, TheSpareCheckBoxIsHiddenInARowOfNoHeight)

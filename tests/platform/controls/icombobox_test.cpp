@@ -2,6 +2,7 @@
 #include "platform/controls/icombobox.hpp"
 #include "platform/graphics/look.hpp"
 #include "tests/platform/controls/control_fixture.hpp"
+#include "tests/platform/window/x_properties.hpp"
 
 namespace {
 
@@ -130,6 +131,15 @@ TEST_F(ComboBox, TheListOpensInsideTheScreenNearItsBottomRightCorner)
     EXPECT_LE(list.x + list.cx, width);
     EXPECT_EQ(list.y, 32) << "just above the box";
     EXPECT_LE(list.y + list.cy, height);
+    combo->hideList();
+}
+
+TEST_F(ComboBox, TheDropDownIsAnOverrideRedirectPopUpOfThisProcess)
+{
+    combo->showList();
+    ASSERT_TRUE(combo->isListShowing());
+    EXPECT_TRUE(xprops::overrideRedirect(combo->listHandle()));
+    xprops::expectIdentity(combo->listHandle());  // a screenshot tool or `xdotool search --pid` finds it
     combo->hideList();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/window/ihandler.hpp"
 #include "platform/window/iwindow.hpp"
+#include "tests/platform/window/x_properties.hpp"
 #include "tests/support/window_test_util.hpp"
 
 using wintest::Recorder;
@@ -273,6 +274,53 @@ TEST_F(WindowTree, InvalidationsCoalesceIntoOnePaint)
     WinPostMsg(window, WM_USER, nullptr, nullptr);  // whatever comes after it, no second paint
     wintest::runUntil([&] { return !Recorder::messages(window, WM_USER).empty(); });
     EXPECT_EQ(Recorder::messages(window, WM_PAINT).size(), 1u);
+}
+
+// Task bars and window switchers name and group every top-level window by what X holds.
+TEST_F(WindowTree, TopLevelWindowsCarryTheirClassProcessAndBothNames)
+{
+    HWND top = WinCreateWindow(HWND_DESKTOP, Recorder::className, "Nimbra GL", 0, 10, 10, 60, 40, 0, HWND_TOP, 1,
+                               nullptr, nullptr);
+    ASSERT_TRUE(top);
+    xprops::expectIdentity(top);
+    const struct {
+        const char* title;
+        const char* encoding;  // of WM_NAME
+        // Latin-1 where it can, else compound text, else UTF-8: nothing is lost.
+    } titles[] = {{"Nimbra GL", "STRING"},
+                  {"Gr\u00f6\u00dfe", "STRING"},
+                  {"\u65e5\u672c \u2713", "COMPOUND_TEXT"},
+                  {"Nimbra GL \u2013 Gr\u00fc\u00dfe", "UTF8_STRING"},
+                  {"", "STRING"}};
+    for (const auto& t : titles) {
+        if (std::string(t.title) != "Nimbra GL")
+            WinSetWindowText(top, t.title);  // a title change renames both
+        EXPECT_EQ(xprops::wmName(top), std::make_pair(std::string(t.title), std::string(t.encoding)));
+        xprops::Property utf8 = xprops::property(top, "_NET_WM_NAME");
+        EXPECT_EQ(utf8.type, xprops::atom("UTF8_STRING"));
+        EXPECT_EQ(utf8.bytes, t.title);
+    }
+    HWND child = recorder(top, 0, 0, 10, 10);
+    XClassHint hint{};
+    EXPECT_FALSE(XGetClassHint(platformDisplay(), child, &hint)) << "only top-level windows";
+    WinDestroyWindow(top);
+}
+
+TEST_F(WindowTree, TheLockWindowKeepsItsOverrideRedirectAndCarriesItsIdentity)
+{
+    // The server held, so that no other client meets the lock window's grabs.
+    XGrabServer(platformDisplay());
+    HWND lock = WinCreateWindow(HWND_DESKTOP, Recorder::className, "Nimbra GL", 0, 0, 0, 40, 30, 0, HWND_TOP, 1,
+                                nullptr, nullptr);
+    EXPECT_TRUE(lock && platformShowLockWindow(lock));
+    if (lock) {
+        EXPECT_TRUE(xprops::overrideRedirect(lock));
+        xprops::expectIdentity(lock);
+        EXPECT_EQ(xprops::property(lock, "_NET_WM_NAME").bytes, "Nimbra GL");
+        WinDestroyWindow(lock);  // and its grabs with it
+    }
+    XUngrabServer(platformDisplay());
+    XFlush(platformDisplay());
 }
 
 TEST(Geometry, RectanglesSortTheirCorners)
