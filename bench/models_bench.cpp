@@ -10,17 +10,15 @@
 #include <EGL/egl.h>
 #include <GL/gl.h>
 #include <dlfcn.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "bench/bench_support.hpp"
 #include "gl/model.hpp"
 #include "models/asteroids.hpp"
 #include "models/bubbles.hpp"
@@ -177,13 +175,6 @@ private:
     EGLSurface surface_ = EGL_NO_SURFACE;
 };
 
-double cpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 double millisecondsPerFrame(const GLEntryPoints& api, GLModelMgr& manager, FrameSize size)
 {
     SurfacelessContext context(api, size.width, size.height);
@@ -206,37 +197,14 @@ double millisecondsPerFrame(const GLEntryPoints& api, GLModelMgr& manager, Frame
         api.finish();
     };
     for (int i = 0; i < warmUpFrames; ++i) frame();
-    const double start = cpuMilliseconds();
+    const double start = bench::cpuMilliseconds();
     for (int i = 0; i < measuredFrames; ++i) frame();
-    const double perFrame = (cpuMilliseconds() - start) / measuredFrames;
+    const double perFrame = (bench::cpuMilliseconds() - start) / measuredFrames;
 
     model.reset();  // its display lists go while the context is current
     api.popAttrib();
     return perFrame;
 }
-
-// The models read their settings from "nimgl.ini" in the working directory: use a fresh one.
-class FreshWorkingDirectory {
-public:
-    FreshWorkingDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nimgl-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~FreshWorkingDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
 
 }  // namespace
 
@@ -244,7 +212,7 @@ int main()
 {
     try {
         const GLEntryPoints api;
-        const FreshWorkingDirectory directory;
+        const bench::FreshWorkingDirectory directory;
         std::printf("%-20s %12s %12s   (CPU ms per frame, %d frames)\n", "model", "1024 x 768",
                     "240 x 156", measuredFrames);
         for (const BenchModel& row : benchModels) {

@@ -1,8 +1,9 @@
 #include "gl/gl_canvas.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <chrono>
+#include <cmath>
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -23,8 +24,13 @@ constexpr std::size_t renderStackSize = 2000000;
 constexpr float maximumStep = 10.0f;
 constexpr LONG readBackColours = 65536;
 constexpr int maximumRestarts = 3;
+constexpr double unknownRefreshRate = 60.0;
+constexpr double lowestRefreshRate = 10.0, highestRefreshRate = 1000.0;  // beyond: a wrong report
+constexpr int queueFillingSwaps = 2;  // a driver may take this many swaps before one waits
+constexpr int measuredSwaps = 4;
 
 std::atomic<GLCanvas::TimerReading> timerReading{nullptr};
+std::atomic<bool> pacingOn{true};
 
 std::uint64_t frameTime()
 {
@@ -101,6 +107,28 @@ float GLCanvas::elapsedSeconds(std::uint64_t previous, std::uint64_t now, double
 void GLCanvas::setTimerReading(TimerReading reading)
 {
     timerReading = reading;
+}
+
+void GLCanvas::setPacing(bool paced)
+{
+    pacingOn = paced;
+}
+
+double GLCanvas::heldRefreshRate(double reportedRate)
+{
+    return reportedRate >= lowestRefreshRate && reportedRate <= highestRefreshRate ? reportedRate
+                                                                                   : unknownRefreshRate;
+}
+
+bool GLCanvas::swapsWait(std::uint64_t ticks, int swaps, double periodTicks)
+{
+    return swaps > 0 && static_cast<double>(ticks) >= 0.75 * swaps * periodTicks;
+}
+
+double GLCanvas::nextDeadline(double previous, double period, double now)
+{
+    const double next = previous + period;
+    return next < now ? now + period : next;
 }
 
 void GLCanvas::setup()
@@ -201,9 +229,6 @@ void GLCanvas::idle()
     // Floating-point exceptions are masked on Linux by default: invalid results become special values.
     sleepUntil(timerCount() + ticksOf(10));
     if (!running_ || !pglMakeCurrent(anchorBlock_, glWindow_->context(), windowHandle_)) return;
-    // The first frame's time counts from here, so a long setupModel reaches the scene (capped).
-    const std::uint64_t started = frameTime();
-    sysSrand(static_cast<std::uint32_t>(started));  // the scene's own sequence
 
     // A context is shared with earlier scenes of the flavour: none of their state carries over.
     glMatrixMode(GL_PROJECTION);
@@ -211,6 +236,11 @@ void GLCanvas::idle()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    presentStep_ = chosenPresentStep();
+    choosePacing();
+    // The first frame's time counts from here, so a long setupModel reaches the scene (capped).
+    const std::uint64_t started = frameTime();
+    sysSrand(static_cast<std::uint32_t>(started));  // the scene's own sequence
     ISize canvasSize = size();
     renderWithRestarts(canvasSize.width(), canvasSize.height(), started);
     glFinish();
@@ -244,14 +274,60 @@ void GLCanvas::renderWithRestarts(long width, long height, std::uint64_t started
     }
 }
 
+GLCanvas::Present GLCanvas::chosenPresentStep()
+{
+    if (!direct_ && desktopColourCount() == readBackColours) return Present::readBack;
+    return doubleBuffered_ ? Present::swap : Present::flush;
+}
+
+// Once per render thread, before the scene's set-up.
+void GLCanvas::choosePacing()
+{
+    const double sceneTicks = static_cast<double>(ticksOf(msPerFrame_));
+    const bool swaps = presentStep_ == Present::swap;
+    if (!pacingOn) {
+        if (swaps) pglSwapInterval(anchorBlock_, windowHandle_, 0);  // a driver's default may wait
+        periodTicks_ = sceneTicks;
+        pacing_ = Pacing::unpaced;
+        return;
+    }
+    const double refreshTicks = tickFrequency_ / heldRefreshRate(pglQueryRefreshRate(anchorBlock_, windowHandle_));
+    if (swaps && pglSwapInterval(anchorBlock_, windowHandle_, 1) && swapWaitsForTheDisplay(refreshTicks)) {
+        periodTicks_ = sceneTicks;
+        pacing_ = Pacing::swapInterval;
+    } else {
+        periodTicks_ = std::max(sceneTicks, refreshTicks);
+        pacing_ = Pacing::deadline;
+    }
+}
+
+// A few bare black frames, timed on the frame clock.
+bool GLCanvas::swapWaitsForTheDisplay(double refreshTicks)
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    auto bareFrames = [&](int count) {
+        for (int i = 0; i < count && running_; ++i) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            pglSwapBuffers(anchorBlock_, windowHandle_);
+        }
+        glFinish();
+    };
+    bareFrames(queueFillingSwaps);
+    const std::uint64_t start = frameTime();
+    bareFrames(measuredSwaps);
+    const std::uint64_t ticks = frameTime() - start;
+    glPopAttrib();
+    return swapsWait(ticks, measuredSwaps, refreshTicks);
+}
+
 void GLCanvas::renderFrames(long width, long height, std::uint64_t previous)
 {
     // The read-back's size stays that of the thread's start.
     const std::uint32_t rowLength = (3 * static_cast<std::uint32_t>(width) + 3) & ~3u;
-    const bool readBack = !direct_ && desktopColourCount() == readBackColours;
+    const bool readBack = presentStep_ == Present::readBack;
     std::unique_ptr<std::uint8_t[]> pixels;
     if (readBack) pixels.reset(new (std::nothrow) std::uint8_t[std::size_t(rowLength) * (height + 1)]);
-    presentStep_ = readBack ? Present::readBack : doubleBuffered_ ? Present::swap : Present::flush;
 
     IThread::setCurrentPriority(IThread::idleTime, 31);
     glDrawBuffer(GL_FRONT);
@@ -264,6 +340,7 @@ void GLCanvas::renderFrames(long width, long height, std::uint64_t previous)
     if (readBack && !doubleBuffered_) glDrawBuffer(GL_BACK);
     checkVisibility();
 
+    double deadline = 0;  // of the frame being drawn, in timer ticks
     while (running_) {
         if (!visible_) {
             sleepUntil(timerCount() + ticksOf(500), true);
@@ -278,10 +355,14 @@ void GLCanvas::renderFrames(long width, long height, std::uint64_t previous)
         clearFrame();
         advance(seconds);
         drawFrame();
-        // The frame period counts from the frame's start.
-        if (int period = msPerFrame_) sleepUntil(frameStart + ticksOf(period));
+        // The first frame after a start or a pause counts its period from its own start.
+        if (const double period = periodTicks_) {
+            deadline = nextDeadline(deadline, period, static_cast<double>(frameStart));
+            sleepUntil(static_cast<std::uint64_t>(std::ceil(deadline)));
+        }
         if (!running_) break;
         if (!present(width, height, pixels.get(), rowLength)) break;
+        ++framesPresented_;
     }
 }
 

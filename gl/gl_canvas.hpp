@@ -1,6 +1,13 @@
 // The canvas in which one OpenGL scene runs: it borrows the GL window of its flavour, and once
 // that window has its context, a render thread draws frame after frame (elapsed time, advance,
-// draw, an optional wait to hold the frame rate, then a swap, a flush or a read-back).
+// draw, a wait to hold the frame rate, then a swap, a flush or a read-back).
+//
+// Pacing: at most one frame per display refresh. The render thread asks for a swap interval of 1;
+// where the swap then does not wait (measured once at the thread's start: software renderers and
+// virtual servers return at once), and for a flush or a read-back, its own wait holds frames to
+// the refresh rate of the monitor that shows the window. A scene's own lower frame rate wins.
+// The wait is a sleep on a monotonic deadline that stop wakes; the scenes advance by elapsed time,
+// so pacing changes how often they draw, never how fast they move.
 //
 // Threads: construction, setup, checkVisibility (by a 5 s timer), resize, stop and destruction
 // run on the window's thread; the scene operations setupModel, clearFrame, advance, drawFrame
@@ -56,6 +63,12 @@ public:
     void forgetGLWindow() { glWindow_ = nullptr; }
 
     enum class Present { swap, flush, readBack };
+    // How the render thread holds frames to the display, as chosen at its start.
+    enum class Pacing {
+        unpaced,       // lifted by setPacing(false): only the scene's own limit
+        swapInterval,  // the swap waits for the display's refresh
+        deadline,      // the thread's own wait holds the refresh rate
+    };
 
     bool isDirect() const { return direct_; }
     bool isSetUp() const { return setupDone_.load(); }
@@ -65,6 +78,12 @@ public:
     int msPerFrame() const { return msPerFrame_.load(); }
     // How frames reach the screen, as chosen by the render thread at its start.
     Present presentStep() const { return presentStep_.load(); }
+    Pacing pacing() const { return pacing_.load(); }
+    // Seconds from one frame's deadline to the next that the render thread's own wait holds (0:
+    // none): the scene's period, or the refresh period where the swap does not wait, the longer.
+    double framePeriodSeconds() const { return periodTicks_.load() / tickFrequency_; }
+    // Frames presented since the render thread started.
+    std::uint64_t framesPresented() const { return framesPresented_.load(); }
     GLWindow* glWindow() const { return glWindow_; }
 
     // The frame period in ms for a frame rate; 0 (no wait) for 0 or less.
@@ -74,6 +93,17 @@ public:
     // The reading that frame times come from; null puts the system's timer back. For tests.
     using TimerReading = std::uint64_t (*)();
     static void setTimerReading(TimerReading reading);
+    // Lifts (false) or restores the pacing of render threads that start afterwards. For
+    // benchmarks and tests only: nothing in the product turns pacing off.
+    static void setPacing(bool paced);
+
+    // The rate that frames are held to: the monitor's when it is known (10 to 1000 Hz), else 60.
+    static double heldRefreshRate(double reportedRate);
+    // Bare swaps wait for the display when they take at least 3/4 of a refresh period each.
+    static bool swapsWait(std::uint64_t ticks, int swaps, double periodTicks);
+    // The deadline after previous: one period later, so frames keep their pace without drift;
+    // re-based to a period after now when that has passed already (a slow frame, a pause).
+    static double nextDeadline(double previous, double period, double now);
 
 protected:
     // The context current on the window's thread while no render thread runs; false when it
@@ -84,6 +114,9 @@ protected:
 
 private:
     void idle();
+    Present chosenPresentStep();
+    void choosePacing();
+    bool swapWaitsForTheDisplay(double refreshTicks);
     void renderWithRestarts(long width, long height, std::uint64_t started);
     void renderFrames(long width, long height, std::uint64_t previous);
     bool present(long width, long height, std::uint8_t* pixels, std::uint32_t rowLength);
@@ -104,6 +137,9 @@ private:
     double secondsPerTick_ = 1e-6;
     std::atomic<bool> visible_{false};
     std::atomic<Present> presentStep_{Present::swap};
+    std::atomic<Pacing> pacing_{Pacing::unpaced};
+    std::atomic<double> periodTicks_{0};
+    std::atomic<std::uint64_t> framesPresented_{0};
     GLWindow* glWindow_;
     HAB anchorBlock_ = 0;
     HWND windowHandle_ = 0;

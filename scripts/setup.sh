@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libgtest-dev libgmock-dev
-  libx11-dev libxext-dev libxfixes-dev libxtst-dev
+  libx11-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev
   libcairo2-dev libpango1.0-dev
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
   libjpeg62-turbo-dev libgraphicsmagick++1-dev

@@ -5,10 +5,21 @@
 
 #include <GL/gl.h>
 
+#include "platform/gl/display_timing.hpp"
 #include "platform/gl/gl_display.hpp"
 #include "platform/gl/x_error_trap.hpp"
 
 namespace {
+
+// The swap-interval entry points of the three extensions.
+using SwapIntervalEXT = void (*)(Display*, GLXDrawable, int);
+using SwapIntervalMESA = int (*)(unsigned int);
+using SwapIntervalSGI = int (*)(int);
+
+template <class Function>
+Function glxFunction(const char* name) {
+    return reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
 
 GLXContext glxContext(HGC context) { return reinterpret_cast<GLXContext>(context); }
 
@@ -232,4 +243,35 @@ BOOL GlxBinding::destroyContext(HAB, HGC context) {
         return FALSE;
     destroyQuietly(display, glxContext(context));
     return TRUE;
+}
+
+BOOL GlxBinding::swapInterval(HAB, HWND window, int interval) {
+    Display* display = pglDisplay();
+    const GLWindowVisual* visual = display ? glWindowVisual(display) : nullptr;
+    if (!visual || !window || interval < 0 || !glXGetCurrentContext())
+        return FALSE;
+    switch (chooseSwapControl(glXQueryExtensionsString(display, visual->info.screen))) {
+    case SwapControl::ext:
+        if (auto set = glxFunction<SwapIntervalEXT>("glXSwapIntervalEXT")) {
+            XErrorTrap trap(display);
+            set(display, window, interval);
+            return trap.failed() ? FALSE : TRUE;
+        }
+        return FALSE;
+    case SwapControl::mesa:
+        if (auto set = glxFunction<SwapIntervalMESA>("glXSwapIntervalMESA"))
+            return set(static_cast<unsigned int>(interval)) == 0 ? TRUE : FALSE;
+        return FALSE;
+    case SwapControl::sgi:
+        if (auto set = glxFunction<SwapIntervalSGI>("glXSwapIntervalSGI"); set && interval > 0)
+            return set(interval) == 0 ? TRUE : FALSE;
+        return FALSE;
+    case SwapControl::none:
+        break;
+    }
+    return FALSE;
+}
+
+double GlxBinding::refreshRate(HAB, HWND window) {
+    return monitorRefreshRate(pglDisplay(), window);
 }

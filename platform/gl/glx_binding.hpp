@@ -5,6 +5,8 @@
 // Usable context: one that can be made current (on a small unmapped probe window) and reports
 // a GL version. An indirect request that the server refuses or that gives an unusable context is
 // served with a direct context instead; a direct context that is unusable gives 0.
+// Swap interval: GLX_EXT_swap_control, else GLX_MESA_swap_control, else GLX_SGI_swap_control
+// (which cannot ask for 0).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -27,6 +29,10 @@ public:
     void swapBuffers(HAB hab, HWND window) override;
     void waitGL(HAB hab) override;
     BOOL destroyContext(HAB hab, HGC context) override;
+    // Through the extension that chooseSwapControl picks from the screen's GLX extensions.
+    BOOL swapInterval(HAB hab, HWND window, int interval) override;
+    // XRandR: the CRTC under the window's centre (monitorRefreshRate).
+    double refreshRate(HAB hab, HWND window) override;
 
     using Version = std::pair<int, int>;
 

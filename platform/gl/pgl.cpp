@@ -38,3 +38,9 @@ void pglSwapBuffers(HAB hab, HWND window) { currentGLBinding().swapBuffers(hab, 
 void pglWaitGL(HAB hab) { currentGLBinding().waitGL(hab); }
 
 BOOL pglDestroyContext(HAB hab, HGC context) { return currentGLBinding().destroyContext(hab, context); }
+
+BOOL pglSwapInterval(HAB hab, HWND window, int interval) {
+    return currentGLBinding().swapInterval(hab, window, interval);
+}
+
+double pglQueryRefreshRate(HAB hab, HWND window) { return currentGLBinding().refreshRate(hab, window); }

@@ -1,5 +1,5 @@
 // The GL binding to the window system: choose a visual configuration, create, make current, swap
-// and destroy contexts, and query the GL version.
+// and destroy contexts, query the GL version, and pace swaps to the display.
 //
 // The pgl calls forward to the current GLBinding, GLX by default (platform/gl/glx_binding.hpp).
 // The HAB argument is passed through and not used.
@@ -79,8 +79,14 @@ void pglSwapBuffers(HAB hab, HWND window);
 void pglWaitGL(HAB hab);
 // FALSE for context 0. A context current on some thread is freed once it is released there.
 BOOL pglDestroyContext(HAB hab, HGC context);
+// Asks that swaps of the window wait for interval display refreshes (0: none), on the thread
+// whose current context draws into it. FALSE when the driver offers no swap control, or not that
+// interval. A TRUE answer does not promise that swaps wait: software renderers may ignore it.
+BOOL pglSwapInterval(HAB hab, HWND window, int interval);
+// The refresh rate in Hz of the monitor that shows the window's centre; 0 when unknown.
+double pglQueryRefreshRate(HAB hab, HWND window);
 
-// The nine operations behind the pgl calls; tests put their own in place with setGLBinding.
+// The eleven operations behind the pgl calls; tests put their own in place with setGLBinding.
 class GLBinding {
 public:
     virtual ~GLBinding() = default;
@@ -93,6 +99,8 @@ public:
     virtual void swapBuffers(HAB hab, HWND window) = 0;
     virtual void waitGL(HAB hab) = 0;
     virtual BOOL destroyContext(HAB hab, HGC context) = 0;
+    virtual BOOL swapInterval(HAB hab, HWND window, int interval) = 0;
+    virtual double refreshRate(HAB hab, HWND window) = 0;
 };
 
 // The binding that the pgl calls use. Not owned; null puts the GLX binding back.

@@ -18,6 +18,7 @@
 
 #include "gl/gl_canvas.hpp"
 #include "gl/gl_window.hpp"
+#include "platform/gl/glx_binding.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -231,6 +232,139 @@ TEST_F(GLCanvasTest, CanvasBelowTheMarginGetsADrawingWindowOfOnePixel)
 {
     ProbeCanvas canvas(IWindow::desktopWindow(), IRectangle(0, 0, 1, 1), {});
     EXPECT_EQ(canvas.glWindow()->size(), ISize(1, 1));
+}
+
+// The frame clock scripted from fakeNow, and the pacing as the test wants it, for the life of
+// the object.
+class ScriptedClock {
+public:
+    explicit ScriptedClock(bool paced = true)
+    {
+        GLCanvas::setTimerReading([] { return fakeNow.load(); });
+        GLCanvas::setPacing(paced);
+    }
+    ~ScriptedClock()
+    {
+        GLCanvas::setPacing(true);
+        GLCanvas::setTimerReading(nullptr);
+    }
+    ScriptedClock(const ScriptedClock&) = delete;
+    ScriptedClock& operator=(const ScriptedClock&) = delete;
+};
+
+// The GLX binding on a display of the test's choosing: whether it offers a swap interval,
+// whether its swaps wait for the display (each moves the scripted clock on by a refresh period)
+// and the refresh rate it reports.
+class ScriptedDisplay : public GlxBinding {
+public:
+    struct Options {
+        bool swapControl = false;
+        bool swapsWait = false;
+        double refreshRate = 50.0;
+    };
+    explicit ScriptedDisplay(Options options) : options_(options) { setGLBinding(this); }
+    ~ScriptedDisplay() override { setGLBinding(nullptr); }
+
+    BOOL swapInterval(HAB, HWND, int interval) override
+    {
+        std::lock_guard lock(mutex_);
+        intervals_.push_back(interval);
+        return options_.swapControl;
+    }
+    double refreshRate(HAB, HWND) override { return options_.refreshRate; }
+    void swapBuffers(HAB hab, HWND window) override
+    {
+        GlxBinding::swapBuffers(hab, window);
+        if (options_.swapsWait) fakeNow += std::uint64_t(1000000 / options_.refreshRate);
+    }
+    std::vector<int> intervals() const
+    {
+        std::lock_guard lock(mutex_);
+        return intervals_;
+    }
+
+private:
+    Options options_;
+    mutable std::mutex mutex_;
+    std::vector<int> intervals_;
+};
+
+struct PacingCase {
+    const char* name;
+    ScriptedDisplay::Options display;
+    ProbeCanvas::Options scene;
+    bool paced;
+    GLCanvas::Pacing pacing;
+    double periodSeconds;        // of the canvas's own wait
+    std::vector<int> intervals;  // asked of the binding
+};
+
+// A swap interval where the swap waits; the canvas's own wait at the refresh rate where there is
+// none, where the swap returns at once and where nothing swaps; the lower of the scene's and the
+// display's rates; and only the scene's own limit when a benchmark lifts the pacing.
+TEST_F(GLCanvasTest, FramesAreHeldToTheDisplaysRefreshUnlessTheSwapWaits)
+{
+    using P = GLCanvas::Pacing;
+    const PacingCase cases[] = {
+        {"no swap control", {}, {}, true, P::deadline, 0.020, {1}},
+        {"a swap that returns at once", {.swapControl = true}, {}, true, P::deadline, 0.020, {1}},
+        {"a swap that waits", {.swapControl = true, .swapsWait = true}, {}, true, P::swapInterval, 0.0, {1}},
+        {"an unknown refresh rate", {.refreshRate = 0.0}, {}, true, P::deadline, 1.0 / 60.0, {1}},
+        {"a scene's lower limit", {}, {.framesPerSecond = 15}, true, P::deadline, 0.066, {1}},
+        {"a scene's higher limit", {}, {.framesPerSecond = 100}, true, P::deadline, 0.020, {1}},
+        {"a scene's limit and a swap that waits", {.swapControl = true, .swapsWait = true},
+         {.framesPerSecond = 15}, true, P::swapInterval, 0.066, {1}},
+        {"a flush", {.swapControl = true, .swapsWait = true}, {.doubleBuffered = false}, true, P::deadline, 0.020, {}},
+        {"lifted", {.swapControl = true, .swapsWait = true}, {}, false, P::unpaced, 0.0, {0}},
+        {"lifted with a scene's limit", {.swapControl = true}, {.framesPerSecond = 15}, false, P::unpaced, 0.066, {0}},
+    };
+    for (const PacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedClock clock(c.paced);
+        ScriptedDisplay display(c.display);
+        ProbeCanvas canvas(IWindow::desktopWindow(), IRectangle(0, 0, 64, 64), c.scene);
+        ASSERT_TRUE(wintest::runUntil([&] { return canvas.frames > 1; }));
+        canvas.stop();
+        EXPECT_EQ(canvas.pacing(), c.pacing);
+        EXPECT_NEAR(canvas.framePeriodSeconds(), c.periodSeconds, 1e-9);
+        EXPECT_EQ(display.intervals(), c.intervals);
+    }
+}
+
+// However often frames are drawn, the scene advances by the clock: 7 ms of scripted time per
+// frame give steps of exactly 7 ms, paced or not.
+TEST_F(GLCanvasTest, PacingLeavesTheElapsedTimeAlone)
+{
+    for (bool paced : {true, false}) {
+        SCOPED_TRACE(paced ? "paced" : "unpaced");
+        ScriptedClock clock(paced);
+        ProbeCanvas canvas(IWindow::desktopWindow(), IRectangle(0, 0, 64, 64), {});
+        canvas.onDraw = [] { fakeNow += 7000; };
+        ASSERT_TRUE(wintest::runUntil([&] { return canvas.frames > 5; }));
+        canvas.stop();
+        const std::vector<float> steps = canvas.steps();
+        ASSERT_GT(steps.size(), 5u);
+        for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_FLOAT_EQ(steps[i], 0.007f) << i;
+    }
+}
+
+// Deadlines keep to a grid of whole periods while frames end within a period of theirs, so the
+// rate does not drift; a frame that starts later than that (a slow frame, a pause) starts a new
+// grid a period after its start.
+TEST(GLCanvasDeadline, StaysOnItsGridAndReBasesWhenLate)
+{
+    const struct {
+        double frameStart;
+        double deadline;
+    } frames[] = {{1000, 1010}, {1010.5, 1020}, {1027, 1030}, {1030.2, 1040}, {1075, 1085}, {1085.1, 1095}};
+    double deadline = 0;
+    for (const auto& frame : frames) {
+        deadline = GLCanvas::nextDeadline(deadline, 10, frame.frameStart);
+        EXPECT_DOUBLE_EQ(deadline, frame.deadline) << frame.frameStart;
+    }
+    EXPECT_DOUBLE_EQ(GLCanvas::heldRefreshRate(75.0), 75.0);
+    EXPECT_DOUBLE_EQ(GLCanvas::heldRefreshRate(0.0), 60.0);
+    EXPECT_DOUBLE_EQ(GLCanvas::heldRefreshRate(1e6), 60.0);
 }
 
 struct PresentCase {

@@ -60,6 +60,11 @@ public:
         ++contextsDestroyed;
         return glx().destroyContext(hab, context);
     }
+    BOOL swapInterval(HAB hab, HWND window, int interval) override
+    {
+        return glx().swapInterval(hab, window, interval);
+    }
+    double refreshRate(HAB hab, HWND window) override { return glx().refreshRate(hab, window); }
 
     std::optional<std::pair<int, int>> version;
     bool refuseMakeCurrent = false;

@@ -120,6 +120,8 @@ TEST_F(ModelCanvasTest, PreviewPaneIsFilledAndTheModelIsCalledInOrderWithFramesT
         return sawRed && sawBlue;
     }));
 
+    EXPECT_NEAR(canvas.framePeriodSeconds(), 0.1, 1e-9);  // the model's 10 a second are fewer than the display's
+
     const std::vector<ProbeModel::Call> calls = model->calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0].what, "reshape 240x156");

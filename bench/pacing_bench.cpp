@@ -1,0 +1,227 @@
+// What the frames of every registered module cost on the current display ($DISPLAY): frames per
+// second, CPU milliseconds per frame and CPU percent of one core (the process's CPU time over
+// the wall time, the GL driver's threads included), full screen with "Scale" 1 and in a
+// 240 x 156 window as the configuration window's preview, with a bare clear-and-swap canvas of
+// the same size as the floor. The slide show presents no GL frames: only its CPU is given.
+//
+//   bench_pacing_bench [--seconds N] [--unpaced]
+//
+// --seconds N: measured seconds per module and size (default 3); --unpaced lifts the canvas's
+// pacing (GLCanvas::setPacing), as nothing in the product can.
+//
+// Each module runs in a top-level window of its own, as the preview pane and the saver hold it;
+// the models read their settings from a fresh "nimgl.ini" in a private working folder.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/registry.hpp"
+#include "app/settings.hpp"
+#include "app/shutdown.hpp"
+#include "bench/bench_support.hpp"
+#include "gl/gl_canvas.hpp"
+#include "gl/model_module.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/window/iwindow.hpp"
+
+namespace {
+
+constexpr int warmUpFrames = 10;  // the first frames compile display lists and fill caches
+constexpr long warmUpLimitMs = 5000;
+constexpr long slideShowWarmUpMs = 500;
+
+struct Options {
+    double seconds = 3.0;
+    bool paced = true;
+};
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--unpaced") {
+            options.paced = false;
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            options.seconds = std::atof(argv[++i]);
+            if (!(options.seconds > 0)) throw std::invalid_argument("--seconds wants a positive number");
+        } else {
+            throw std::invalid_argument("usage: bench_pacing_bench [--seconds N] [--unpaced]");
+        }
+    }
+    return options;
+}
+
+double wallSeconds() { return static_cast<double>(timerCount()) / 1e6; }
+
+struct Figures {
+    bool hasFrames = false;
+    double framesPerSecond = 0;
+    double cpuMsPerFrame = 0;
+    double cpuPercent = 0;
+    const char* pacing = "";
+    double periodMs = 0;
+};
+
+const char* pacingName(GLCanvas::Pacing pacing)
+{
+    switch (pacing) {
+    case GLCanvas::Pacing::unpaced: return "lifted";
+    case GLCanvas::Pacing::swapInterval: return "swap interval";
+    case GLCanvas::Pacing::deadline: return "own wait";
+    }
+    return "";
+}
+
+// A top-level window of that size at the screen's lower left, gone with the object.
+class TopLevel {
+public:
+    TopLevel(long width, long height)
+        : handle_(WinCreateWindow(HWND_DESKTOP, nullptr, "", WS_VISIBLE, 0, 0, width, height, 0, HWND_TOP, 1,
+                                  nullptr, nullptr)),
+          window_(handle_)
+    {
+        if (!handle_) throw std::runtime_error("no window");
+    }
+    ~TopLevel() { WinDestroyWindow(handle_); }
+    TopLevel(const TopLevel&) = delete;
+    TopLevel& operator=(const TopLevel&) = delete;
+
+    HWND handle() const { return handle_; }
+    IWindow& window() { return window_; }
+
+private:
+    HWND handle_;
+    IWindow window_;
+};
+
+// The window thread's loop, until done() holds or limitMs have passed. The loop wakes for its
+// own messages only, so a condition that the render thread changes is tested every few ms.
+void runUntil(const std::function<bool()>& done, long limitMs)
+{
+    const double end = wallSeconds() + limitMs / 1000.0;
+    while (!done() && wallSeconds() < end) WinProcessUntil(done, 5);
+}
+
+// Runs the window thread's loop while something draws: a warm-up, then the measured time.
+// canvas is null for a module that draws no GL frames.
+Figures measure(const GLCanvas* canvas, double seconds)
+{
+    if (canvas)
+        runUntil([&] { return canvas->framesPresented() >= warmUpFrames; }, warmUpLimitMs);
+    else
+        runUntil([] { return false; }, slideShowWarmUpMs);
+    const double wall0 = wallSeconds(), cpu0 = bench::cpuMilliseconds() / 1000.0;
+    const std::uint64_t frames0 = canvas ? canvas->framesPresented() : 0;
+    runUntil([] { return false; }, static_cast<long>(seconds * 1000));
+    const double wall = wallSeconds() - wall0, cpu = bench::cpuMilliseconds() / 1000.0 - cpu0;
+
+    Figures figures;
+    figures.cpuPercent = 100.0 * cpu / wall;
+    if (canvas) {
+        const double frames = static_cast<double>(canvas->framesPresented() - frames0);
+        figures.hasFrames = frames > 0;
+        figures.framesPerSecond = frames / wall;
+        figures.cpuMsPerFrame = frames > 0 ? 1000.0 * cpu / frames : 0;
+        figures.pacing = pacingName(canvas->pacing());
+        figures.periodMs = 1000.0 * canvas->framePeriodSeconds();
+    }
+    return figures;
+}
+
+Figures measureFloor(long width, long height, double seconds)
+{
+    TopLevel top(width, height);
+    GLCanvas floor(0, &top.window(), IRectangle(0, 0, width, height), true);
+    return measure(&floor, seconds);
+}
+
+Figures measureModule(ScreenSaverModule& module, long width, long height, double seconds)
+{
+    TopLevel top(width, height);
+    const HWND window = module.createWindow(top.handle());
+    const auto* canvas = dynamic_cast<const GLCanvas*>(IWindow::windowWithHandle(window));
+    Figures figures = measure(canvas, seconds);
+    module.destroy();
+    return figures;
+}
+
+void printRow(const char* name, const Figures& f)
+{
+    if (f.hasFrames)
+        std::printf("%-20s %8.1f %10.2f %9.1f   %s %.1f ms\n", name, f.framesPerSecond, f.cpuMsPerFrame,
+                    f.cpuPercent, f.pacing, f.periodMs);
+    else
+        std::printf("%-20s %8s %10s %9.1f\n", name, "-", "-", f.cpuPercent);
+    std::fflush(stdout);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Every model at "Scale" 1, in the fresh "nimgl.ini".
+void storeFullScale()
+{
+    ScreenSaverModules& modules = screenSaverModules();
+    for (std::int32_t i = 0; i < modules.count(); ++i) {
+        auto* model = dynamic_cast<GLModelModule*>(modules.item(i));
+        if (!model) continue;
+        std::unique_ptr<GLSettings> settings(model->manager().createSettings());
+        if (Setting* scale = settings->get("Scale")) {
+            scale->value = 1;
+            settings->save();
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const Options options = parseOptions(argc, argv);
+        GLCanvas::setPacing(options.paced);
+        const bench::FreshWorkingDirectory directory;
+        storeFullScale();
+
+        const long screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+        const long screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+        const struct {
+            long width, height;
+        } sizes[] = {{screenWidth, screenHeight}, {240, 156}};
+
+        ScreenSaverModules& modules = screenSaverModules();
+        for (const auto& size : sizes) {
+            std::printf("\n%ld x %ld, %s, %.1f s each\n", size.width, size.height,
+                        options.paced ? "paced" : "unpaced", options.seconds);
+            std::printf("%-20s %8s %10s %9s   %s\n", "module", "fps", "CPU ms/fr", "CPU %", "pacing, period");
+            printRow("(clear and swap)", measureFloor(size.width, size.height, options.seconds));
+            std::vector<double> fps, msPerFrame, percent;
+            for (std::int32_t i = 0; i < modules.count(); ++i) {
+                const Figures f = measureModule(*modules.item(i), size.width, size.height, options.seconds);
+                printRow(modules.item(i)->name(), f);
+                if (!f.hasFrames) continue;
+                fps.push_back(f.framesPerSecond);
+                msPerFrame.push_back(f.cpuMsPerFrame);
+                percent.push_back(f.cpuPercent);
+            }
+            std::printf("%-20s %8.1f %10.2f %9.1f\n", "(median of models)", median(fps), median(msPerFrame),
+                        median(percent));
+        }
+        shutdownSaver();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_pacing_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
