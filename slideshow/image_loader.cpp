@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 #include "platform/image/image_file.hpp"
 #include "platform/image/mmio.hpp"
 #include "slideshow/bitmap_loader.hpp"
@@ -91,7 +94,11 @@ Picture loadImage(ImageRequest& request)
         case imageTypeEmbeddedJpeg: return extractEmbeddedJpeg(request);
         default: return nullptr;
         }
-    } catch (...) {
+    } catch (const IException&) {
+        return nullptr;  // damaged input: the readers' own way of saying "no picture"
+    } catch (const std::exception& e) {
+        // Out of memory, say: not the file's fault, so it is said.
+        platformLog("%s: cannot be loaded: %s", request.path.c_str(), e.what());
         return nullptr;
     }
 }
