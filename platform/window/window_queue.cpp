@@ -258,13 +258,14 @@ System& sys()
 {
     static System* system = [] {
         (void)threadsInitialised;
-        auto* s = new System;  // never destroyed: the event thread uses it until the process ends
-        s->display = XOpenDisplay(nullptr);
-        if (!s->display) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
             const char* name = XDisplayName(nullptr);
             throw IDeviceError(name && *name ? std::string("the X display ") + name + " cannot be opened"
                                              : std::string("no X display: DISPLAY is not set"));
         }
+        auto* s = new System;  // never destroyed: the event thread uses it until the process ends
+        s->display = display;
         XSetErrorHandler(ignoreXError);
         XSetIOErrorHandler(connectionLost);
         s->screen = DefaultScreen(s->display);
