@@ -26,35 +26,27 @@ done
 # comment marker.
 /usr/bin/convert -size 64x48 gradient:red-blue -fill white -draw 'circle 32,24 40,30' "${plain[@]}" "$work/colour.ppm"
 /usr/bin/convert -size 120x90 pattern:checkerboard -fill yellow -draw 'rectangle 10,10 60,40' "${plain[@]}" "$work/wide.ppm"
-cjpeg -quality 60 "$work/colour.ppm" >"$work/baseline.jpg"
-prefixed 0 "$work/baseline.jpg" "$here/jpeg/baseline.jpg"
-cjpeg -quality 60 -grayscale "$work/colour.ppm" >"$work/grey.jpg"
-prefixed 1 "$work/grey.jpg" "$here/jpeg/grey-quantised.jpg"
-cjpeg -quality 50 -progressive -optimize "$work/wide.ppm" >"$work/progressive.jpg"
-prefixed 2 "$work/progressive.jpg" "$here/jpeg/progressive-reduced.jpg"
-cjpeg -quality 50 -restart 1 -sample 1x1 "$work/wide.ppm" >"$work/restart.jpg"
-prefixed 3 "$work/restart.jpg" "$here/jpeg/restart-444-quantised-reduced.jpg"
-cjpeg -quality 60 -arithmetic "$work/colour.ppm" >"$work/arithmetic.jpg"
-prefixed 0 "$work/arithmetic.jpg" "$here/jpeg/arithmetic.jpg"
+# jpeg_seed BYTE NAME PICTURE CJPEG-OPTIONS...
+jpeg_seed() { cjpeg "${@:4}" "$work/$3.ppm" >"$work/$2"; prefixed "$1" "$work/$2" "$here/jpeg/$2"; }
+jpeg_seed 0 baseline.jpg colour -quality 60
+jpeg_seed 1 grey-quantised.jpg colour -quality 60 -grayscale
+jpeg_seed 2 progressive-reduced.jpg wide -quality 50 -progressive -optimize
+jpeg_seed 3 restart-444-quantised-reduced.jpg wide -quality 50 -restart 1 -sample 1x1
+jpeg_seed 0 arithmetic.jpg colour -quality 60 -arithmetic
 wrjpgcom -comment "Nimbra GL seed" "$work/baseline.jpg" >"$work/comment.jpg"
 prefixed 1 "$work/comment.jpg" "$here/jpeg/comment-quantised.jpg"
 
 # --- magick: the extension byte (its value modulo 10 picks gif bmp pcx tif tga ppm xbm png xpm
 # sgi; 128 and above ask for the frame sizes only, through the image library), then the file.
-/usr/bin/convert -size 16x12 gradient:white-navy -size 16x12 xc:orange -colors 16 "${plain[@]}" "$work/two.gif"
-prefixed 0 "$work/two.gif" "$here/magick/two-frames.gif"
-/usr/bin/convert -size 20x10 gradient:lime-black -colors 8 "${plain[@]}" "$work/a.pcx"
-prefixed 2 "$work/a.pcx" "$here/magick/small.pcx"
-/usr/bin/convert -size 16x8 xc:red -size 8x4 xc:blue -compress LZW "${plain[@]}" "$work/two.tif"
-prefixed 3 "$work/two.tif" "$here/magick/two-pages.tif"
-/usr/bin/convert -size 24x12 gradient:yellow-purple -fill red -draw 'rectangle 3,2 14,8' -compress RLE "${plain[@]}" "$work/a.tga"
-prefixed 4 "$work/a.tga" "$here/magick/run-length.tga"
-/usr/bin/convert -size 12x6 gradient:cyan-maroon "${plain[@]}" "$work/a.ppm"
-prefixed 5 "$work/a.ppm" "$here/magick/small.ppm"
-/usr/bin/convert -size 16x6 xc:white -fill black -draw 'line 0,0 15,5' "${plain[@]}" "$work/a.xbm"
-prefixed 6 "$work/a.xbm" "$here/magick/line.xbm"
-/usr/bin/convert -size 16x8 gradient:green-white -define png:exclude-chunks=date,time "${plain[@]}" "$work/a.png"
-prefixed 137 "$work/a.png" "$here/magick/frame-sizes.png"
+# magick_seed BYTE NAME CONVERT-ARGUMENTS...: the name's extension picks the format.
+magick_seed() { /usr/bin/convert "${@:3}" "${plain[@]}" "$work/$2"; prefixed "$1" "$work/$2" "$here/magick/$2"; }
+magick_seed 0 two-frames.gif -size 16x12 gradient:white-navy -size 16x12 xc:orange -colors 16
+magick_seed 2 small.pcx -size 20x10 gradient:lime-black -colors 8
+magick_seed 3 two-pages.tif -size 16x8 xc:red -size 8x4 xc:blue -compress LZW
+magick_seed 4 run-length.tga -size 24x12 gradient:yellow-purple -fill red -draw 'rectangle 3,2 14,8' -compress RLE
+magick_seed 5 small.ppm -size 12x6 gradient:cyan-maroon
+magick_seed 6 line.xbm -size 16x6 xc:white -fill black -draw 'line 0,0 15,5'
+magick_seed 137 frame-sizes.png -size 16x8 gradient:green-white -define png:exclude-chunks=date,time
 
 # --- the formats of our own readers, built as the tests build them.
 python3 - "$here" <<'EOF'
