@@ -25,7 +25,8 @@ done
 # JPEG file: baseline colour, grey, progressive, restart markers, arithmetic coding, 4:4:4, a
 # comment marker.
 /usr/bin/convert -size 64x48 gradient:red-blue -fill white -draw 'circle 32,24 40,30' "${plain[@]}" "$work/colour.ppm"
-/usr/bin/convert -size 120x90 pattern:checkerboard -fill yellow -draw 'rectangle 10,10 60,40' "${plain[@]}" "$work/wide.ppm"
+/usr/bin/convert -size 120x90 pattern:checkerboard -fill yellow -draw 'rectangle 10,10 60,40' "${plain[@]}" \
+  "$work/wide.ppm"
 # jpeg_seed BYTE NAME PICTURE CJPEG-OPTIONS...
 jpeg_seed() { cjpeg "${@:4}" "$work/$3.ppm" >"$work/$2"; prefixed "$1" "$work/$2" "$here/jpeg/$2"; }
 jpeg_seed 0 baseline.jpg colour -quality 60
@@ -133,8 +134,10 @@ def run_length(unit, nibbles):
 # bmp: the platform's own reader (OS/2 2.0 and Windows headers, uncompressed and run-length).
 diagonal = lambda x, y: (x + 3 * y) % 256
 write("bmp", "os2-8bit.bmp", bmp(16, 8, 8, rows(16, 8, 8, diagonal), grey(256)))
-write("bmp", "os2-1bit-short-header.bmp", bmp(24, 6, 1, rows(24, 6, 1, lambda x, y: (x ^ y) & 1), [0, 0xFFFFFF], header_size=16))
-write("bmp", "windows-32bit-top-down.bmp", bmp(6, -4, 32, rows(6, 4, 32, lambda x, y: x * 0x2A0000 + y * 0x40), header_size=40))
+write("bmp", "os2-1bit-short-header.bmp",
+      bmp(24, 6, 1, rows(24, 6, 1, lambda x, y: (x ^ y) & 1), [0, 0xFFFFFF], header_size=16))
+write("bmp", "windows-32bit-top-down.bmp",
+      bmp(6, -4, 32, rows(6, 4, 32, lambda x, y: x * 0x2A0000 + y * 0x40), header_size=40))
 write("bmp", "os2-24bit.bmp", bmp(5, 3, 24, rows(5, 3, 24, lambda x, y: x * 0x330000 + y * 0x5500 + 7), header_size=40))
 write("bmp", "rle8.bmp", bmp(12, 4, 8, run_length(1, False), grey(16), compression=1, header_size=40, colors_used=16))
 write("bmp", "rle4.bmp", bmp(12, 4, 4, run_length(1, True), grey(16), compression=2))
@@ -160,7 +163,8 @@ def windows_icon(images, kind=1):
 
 
 png_entry = b"\x89PNG\r\n\x1a\n" + bytes(24)
-write("icon", "three-sizes.ico", windows_icon([(16, icon_dib(16, 4, 0x11)), (32, icon_dib(32, 4, 0x22)), (48, icon_dib(48, 1, 0xAA))]))
+write("icon", "three-sizes.ico",
+      windows_icon([(16, icon_dib(16, 4, 0x11)), (32, icon_dib(32, 4, 0x22)), (48, icon_dib(48, 1, 0xAA))]))
 write("icon", "cursor-with-png.cur", windows_icon([(32, png_entry), (24, icon_dib(24, 8, 0x40))], kind=2))
 
 
@@ -233,7 +237,8 @@ sixteen = [(i * 16, 255 - i, 3) for i in range(16)]
 thirty_two = [(i * 8, 255 - i * 4, i) for i in range(32)]
 ilbm_diagonal = lambda x, y: (x + 2 * y) % 16
 write("ilbm", "planes.iff", iff(b"ILBM", 21, 3, 4, False, 0, sixteen, ilbm_diagonal))
-write("ilbm", "planes-packed.iff", iff(b"ILBM", 40, 6, 4, True, 0, sixteen, lambda x, y: 5 if y % 2 else ilbm_diagonal(x, y)))
+write("ilbm", "planes-packed.iff",
+      iff(b"ILBM", 40, 6, 4, True, 0, sixteen, lambda x, y: 5 if y % 2 else ilbm_diagonal(x, y)))
 write("ilbm", "chunky.lbm", iff(b"PBM ", 5, 2, 8, True, 0, sixteen, ilbm_diagonal))
 ham = lambda x, y: 1 if x == 0 else (2 << 4) | 15 if x == 1 else (1 << 4) | 8 if x == 2 else (3 << 4) | (x + y) % 16
 write("ilbm", "ham6.iff", iff(b"ILBM", 9, 2, 6, False, 0x800, sixteen, ham))
@@ -284,7 +289,10 @@ write("pict", "reduced.pct", pict(96, 40, 16, lambda x, y: (x // 12 + y // 5) % 
 write("pict", "wide-counts.pct", pict(300, 2, 2, lambda x, y: (x // 100 + y) % 2))
 
 # window_pos: stored records, "NWP1" and x, y, cx, cy, state bits, little-endian.
-def window_pos(x, y, cx, cy, state): return b"NWP1" + b"".join(struct.pack("<i", v) for v in (x, y, cx, cy)) + le32(state)
+def window_pos(x, y, cx, cy, state):
+    return b"NWP1" + b"".join(struct.pack("<i", v) for v in (x, y, cx, cy)) + le32(state)
+
+
 write("window_pos", "visible", window_pos(10, 20, 300, 200, 2))
 write("window_pos", "minimised", window_pos(-40, 600, 640, 480, 3))
 write("window_pos", "hidden-at-limits", window_pos(-32767, 32767, 1, 32767, 0))
@@ -300,7 +308,8 @@ write("help_file", "many-panels.hlp", ("NIMGL-HELP 1\n" + "".join(
     for i in (1, 3, 4, 8, 120))).encode())
 
 # profile: the store's text form as the writer writes it, and as people write it by hand.
-write("profile", "written.ini", b"; Nimbra GL profile. [application] lines, then key=value lines. A value is a decimal\n"
+write("profile", "written.ini",
+      b"; Nimbra GL profile. [application] lines, then key=value lines. A value is a decimal\n"
       b"; 32-bit integer (stored as 4 bytes, little-endian) or a \"quoted string\" of bytes;\n"
       b"; escapes: \\\\ \\\" \\xHH.\n\n[Asteroids]\nMax=2147483647\nMin=-2147483648\nScale=2\n\n"
       b"[NimGL]\nFour=\"abcd\"\nModule=\" << Inactive >>\"\nQuote=\"say \\\"hi\\\"\\\\\"\nWinPos=\"\"\n\n"
@@ -315,4 +324,5 @@ write("profile", "binary-values.ini", ("[NimGL]\nWinPos=\"%s\"\nNul=\"\\x00\"\nO
       "[\\x20Spaced\\x20]\nk=0\n[Empty]\n" % escaped).encode())
 EOF
 
-find "$here" -mindepth 2 -type f -printf '%s\n' | awk '{ n++; s += $1 } END { print "seed corpus: " n " files, " s " bytes" }'
+find "$here" -mindepth 2 -type f -printf '%s\n' |
+  awk '{ n++; s += $1 } END { print "seed corpus: " n " files, " s " bytes" }'
