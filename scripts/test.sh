@@ -71,11 +71,13 @@ for stage in $stages; do
         name="$(basename "$target")"
         corpus="$scratch/corpus-$name"
         mkdir -p "$corpus"
-        seeds="$root/fuzz/corpus/${name#fuzz_}"
+        # The committed seeds are read only: libFuzzer writes new inputs to its first folder.
+        seeds=("$root/fuzz/corpus/${name#fuzz_}")
+        [ -d "${seeds[0]}" ] || seeds=()
         echo "-- $name"
         LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
           "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-          -print_final_stats=0 "$corpus" $([ -d "$seeds" ] && echo "$seeds") 2>"$scratch/$name.log" || {
+          -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"$scratch/$name.log" || {
             tail -40 "$scratch/$name.log"
             echo "fuzz: $name found a failure" >&2
             exit 1
