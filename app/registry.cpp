@@ -1,29 +1,31 @@
 #include "app/registry.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <strings.h>
 
-ScreenSaverModules::ScreenSaverModules() : items_(new ScreenSaverModule*[growthStep]) {}
+ScreenSaverModules::ScreenSaverModules() : items_(std::make_unique<std::unique_ptr<ScreenSaverModule>[]>(growthStep))
+{
+}
 
 ScreenSaverModules::~ScreenSaverModules()
 {
-    for (std::int32_t i = 0; i < count_; ++i) delete items_[i];
-    delete[] items_;
+    for (std::int32_t i = 0; i < count_; ++i) items_[i].reset();  // in the order they were added
 }
 
 void ScreenSaverModules::add(ScreenSaverModule* module)
 {
     if (!module) return;
+    std::unique_ptr<ScreenSaverModule> owned(module);
     if (count_ == capacity_) {
         // Allocate first, so a failed allocation leaves the old array as it was.
-        std::unique_ptr<ScreenSaverModule*[]> grown(new ScreenSaverModule*[capacity_ + growthStep]);
-        std::copy(items_, items_ + count_, grown.get());
-        delete[] items_;
-        items_ = grown.release();
+        auto grown = std::make_unique<std::unique_ptr<ScreenSaverModule>[]>(capacity_ + growthStep);
+        std::move(items_.get(), items_.get() + count_, grown.get());
+        items_ = std::move(grown);
         capacity_ += growthStep;
     }
-    items_[count_++] = module;
+    items_[count_++] = std::move(owned);
 }
 
 std::int32_t ScreenSaverModules::indexOf(const char* name) const

@@ -2,6 +2,7 @@
 // loaded, so an index is how other code remembers a module; -1 means no module.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "app/module.hpp"
 
@@ -21,7 +22,7 @@ public:
     std::int32_t capacity() const { return capacity_; }
     ScreenSaverModule* item(std::int32_t index) const
     {
-        return index >= 0 && index < count_ ? items_[index] : nullptr;
+        return index >= 0 && index < count_ ? items_[index].get() : nullptr;
     }
     // First module whose name equals `name` byte for byte; -1 when none.
     std::int32_t indexOf(const char* name) const;
@@ -31,7 +32,7 @@ public:
 private:
     std::int32_t count_ = 0;
     std::int32_t capacity_ = growthStep;
-    ScreenSaverModule** items_;
+    std::unique_ptr<std::unique_ptr<ScreenSaverModule>[]> items_;
 };
 
 // The process's registry: entry 0 is the slide show, then the models in registration order.

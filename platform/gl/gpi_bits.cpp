@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gl/gl_display.hpp"
@@ -88,17 +90,20 @@ LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG 
     const long topRow = drawableHeight - top;
 
     Visual* visual = attributes->visual;
-    XImage* image = XCreateImage(display, visual, attributes->depth, ZPixmap, 0, nullptr, width, height, 32, 0);
+    // The image owns its data (XDestroyImage frees both); the GC lives for the one request.
+    struct ImageDeleter {
+        void operator()(XImage* image) const { XDestroyImage(image); }
+    };
+    std::unique_ptr<XImage, ImageDeleter> image(
+        XCreateImage(display, visual, attributes->depth, ZPixmap, 0, nullptr, width, height, 32, 0));
     if (!image)
         return GPI_ERROR;
     image->data = static_cast<char*>(std::malloc(std::size_t(image->bytes_per_line) * height));
-    if (!image->data) {
-        XDestroyImage(image);
+    if (!image->data)
         return GPI_ERROR;
-    }
     // Pixels are written in this machine's order; XPutImage swaps them for the server if needed.
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    XInitImage(image);
+    XInitImage(image.get());
 
     // Bits of the depth that no colour uses (alpha of a 32-bit visual) are set: opaque.
     const unsigned long colourBits = visual->red_mask | visual->green_mask | visual->blue_mask;
@@ -122,15 +127,19 @@ LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG 
             switch (image->bits_per_pixel) {
             case 32: reinterpret_cast<std::uint32_t*>(out)[column] = std::uint32_t(pixel); break;
             case 16: reinterpret_cast<std::uint16_t*>(out)[column] = std::uint16_t(pixel); break;
-            default: XPutPixel(image, int(column), int(row), pixel); break;
+            default: XPutPixel(image.get(), int(column), int(row), pixel); break;
             }
         }
     }
 
-    GC gc = XCreateGC(display, hps, 0, nullptr);
-    XPutImage(display, hps, gc, image, 0, 0, int(left), int(topRow), width, height);
-    XFreeGC(display, gc);
-    XDestroyImage(image);
+    struct GcDeleter {
+        Display* display;
+        void operator()(GC gc) const { XFreeGC(display, gc); }
+    };
+    std::unique_ptr<std::remove_pointer_t<GC>, GcDeleter> gc(XCreateGC(display, hps, 0, nullptr), GcDeleter{display});
+    if (!gc)
+        return GPI_ERROR;
+    XPutImage(display, hps, gc.get(), image.get(), 0, 0, int(left), int(topRow), width, height);
     XFlush(display);
     return GPI_OK;
 }

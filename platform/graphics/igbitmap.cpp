@@ -61,20 +61,19 @@ struct IGBitmap::Pixels {
     std::shared_ptr<const std::vector<std::uint32_t>> rgb;
     long width = 0, height = 0;
     std::optional<IColor> transparent;
-    std::mutex lock;
-    cairo_surface_t* plain = nullptr;
-    cairo_surface_t* dithered = nullptr;
+    struct SurfaceDeleter {
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+    using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-    ~Pixels()
+    std::mutex lock;
+    Surface plain;
+    Surface dithered;
+
+    Surface make(const std::vector<std::uint32_t>& shown) const
     {
-        if (plain)
-            cairo_surface_destroy(plain);
-        if (dithered)
-            cairo_surface_destroy(dithered);
-    }
-    cairo_surface_t* make(const std::vector<std::uint32_t>& shown) const
-    {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        Surface owned(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height)));
+        cairo_surface_t* surface = owned.get();
         cairo_surface_flush(surface);
         unsigned char* data = cairo_image_surface_get_data(surface);
         int stride = cairo_image_surface_get_stride(surface);
@@ -87,7 +86,7 @@ struct IGBitmap::Pixels {
             }
         }
         cairo_surface_mark_dirty(surface);
-        return surface;
+        return owned;
     }
 };
 
@@ -162,9 +161,9 @@ cairo_surface_t* IGBitmap::surfaceFor(int depth) const
     if (viewOption_ == errorDiffusion && depth == 16) {
         if (!pixels.dithered)
             pixels.dithered = pixels.make(diffuseTo565(*rgb_, width_, height_));
-        return pixels.dithered;
+        return pixels.dithered.get();
     }
     if (!pixels.plain)
         pixels.plain = pixels.make(*rgb_);
-    return pixels.plain;
+    return pixels.plain.get();
 }
