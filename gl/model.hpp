@@ -4,13 +4,15 @@
 // bounce, doubleBuffered and framesPerSecond; the render thread calls reshape (applying a size
 // recorded on the window's thread), initialize, clear, update and draw with the context current.
 #pragma once
+#include <memory>
+
 #include "app/settings.hpp"
 
 class GLModel {
 public:
     // Takes ownership of the settings (already loaded).
     explicit GLModel(GLSettings* settings) : settings(settings) {}
-    virtual ~GLModel() { delete settings; }
+    virtual ~GLModel() = default;
     GLModel(const GLModel&) = delete;
     GLModel& operator=(const GLModel&) = delete;
 
@@ -35,7 +37,7 @@ protected:
     // faces culled.
     static void enableSolidScene();
 
-    GLSettings* settings;
+    std::unique_ptr<GLSettings> settings;
 };
 
 // Whole degrees, reduced modulo 360 with the sign kept: what a model's angles become when it

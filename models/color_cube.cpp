@@ -86,13 +86,10 @@ Cube::Cube(GLSettings* settings) : GLModel(settings)
 {
     angleX_ = sysRandIn(0.0f, 360.0f);
     angleY_ = sysRandIn(0.0f, 360.0f);
-    shape_ = new ColorCubeShape(1.0f, settings->getClamped("div"));
+    shape_ = std::make_unique<ColorCubeShape>(1.0f, settings->getClamped("div"));
 }
 
-Cube::~Cube()
-{
-    delete shape_;
-}
+Cube::~Cube() = default;
 
 void Cube::initialize()
 {

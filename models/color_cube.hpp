@@ -1,6 +1,7 @@
 // "Color Cube": the RGB colour cube cut into a lattice of small cubes with gaps between them, each
 // vertex coloured by its own position, tumbling about x and y at speeds that change every minute.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "app/settings.hpp"
@@ -56,7 +57,7 @@ public:
     float timer() const { return timer_; }  // seconds since the rates were chosen
 
 private:
-    ColorCubeShape* shape_ = nullptr;
+    std::unique_ptr<ColorCubeShape> shape_;
     float angleX_;
     float angleY_;
     float rateX_ = 0.0f;

@@ -305,15 +305,11 @@ float wrapHeading(float heading)
 }  // namespace
 
 Atlantis::Atlantis(AtlantisSettings* settings)
-    : GLModel(settings), sharks_(nullptr), count_(settings->getClamped("Count"))
+    : GLModel(settings), count_(settings->getClamped("Count")), sharks_(std::size_t(count_))
 {
-    sharks_ = new SharkRecord[count_];
 }
 
-Atlantis::~Atlantis()
-{
-    delete[] sharks_;
-}
+Atlantis::~Atlantis() = default;
 
 int Atlantis::turnFlag()
 {
@@ -346,7 +342,7 @@ void Atlantis::initialize()
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
 
-    scatterSharks(sharks_, count_);
+    scatterSharks(sharks_.data(), count_);
 
     glClearColor(0.0f, 0.375f, 0.75f, 0.0f);
 
@@ -375,7 +371,7 @@ void Atlantis::update(float seconds)
 {
     for (int i = 0; i < count_; ++i) {
         steerShark(sharks_[i], seconds);
-        keepApart(sharks_, count_, i);
+        keepApart(sharks_.data(), count_, i);
     }
 }
 

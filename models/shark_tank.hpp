@@ -95,6 +95,6 @@ private:
     static void placeShark(const SharkRecord& shark);
     static void drawBody(const SharkRecord& shark);
 
-    SharkRecord* sharks_;
-    int count_;
+    int count_;  // before the records, which are made with it
+    std::vector<SharkRecord> sharks_;
 };
