@@ -15,7 +15,6 @@
 #include "platform/frame/imessagebox.hpp"
 #include "platform/frame/window_pos.hpp"
 #include "platform/profile/profilefile.hpp"
-#include "platform/profile/set_aside.hpp"
 #include "platform/resource/iapplication.hpp"
 
 namespace {

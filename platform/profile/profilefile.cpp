@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/base/iexception.hpp"
@@ -38,6 +40,7 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     int get() const { return fd_; }
     // Closes now and reports the result (a delayed write error shows here).
     int close()
@@ -209,6 +212,56 @@ void save(const std::string& path, const std::string& text, mode_t mode)
         fail(path, "was saved, but its folder cannot be synced", errno);
 }
 
+// The exclusive lock on "<file>.lock" under which every change of the file is made.
+Descriptor lockProfile(const std::string& path)
+{
+    const std::string lockPath = path + ".lock";
+    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (lock.get() < 0) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be opened", errno);
+    while (::flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be locked", errno);
+    }
+    return lock;
+}
+
+// What is wrong with the file's bytes: they do not parse, or there are too many. A file that
+// cannot be read at all, or is missing, has no damage of its own.
+std::optional<std::string> damageOf(const std::string& path)
+{
+    FileBytes bytes;
+    try {
+        bytes = readBytes(path, false);
+    } catch (const IException& e) {
+        struct stat st {};
+        const bool tooLarge = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                              static_cast<unsigned long long>(st.st_size) > maxProfileSize;
+        if (tooLarge) return std::string(e.what());
+        return std::nullopt;
+    }
+    try {
+        parse(bytes.text, path);
+    } catch (const IException& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+// Renames without replacing anything; false when `to` exists.
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a hard link cannot replace anything either.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return true;
+        }
+        if (errno == EEXIST) return false;
+    }
+    fail(from, "cannot be moved to \"" + to + "\"", errno);
+}
+
 }  // namespace
 
 std::string absoluteProfilePath(const char* name)
@@ -286,13 +339,8 @@ ProfileData readProfileFile(const std::string& path, bool create)
 ProfileData changeProfileFile(const std::string& path, Change change, std::string_view app, std::string_view key,
                               std::string_view value)
 {
-    const std::string lockPath = path + ".lock";
-    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-    if (lock.get() < 0) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be opened", errno);
-    while (::flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be locked", errno);
-    }
     // The lock is held from here until `lock` closes: read what is there now and change only it.
+    const Descriptor lock = lockProfile(path);
     FileBytes current = readBytes(path, true);
     ProfileData data = parse(current.text, path);
     bool changed = false;
@@ -306,6 +354,24 @@ ProfileData changeProfileFile(const std::string& path, Change change, std::strin
     if (text.size() > maxProfileSize) fail(path, "cannot be saved: it would be " + sizeText(text.size()));
     save(path, text, current.mode);
     return data;
+}
+
+}  // namespace nimgl::profile
+
+namespace nimgl::profile {
+
+std::optional<SetAside> setAsideIfDamaged(const std::string& absolutePath)
+{
+    const std::string path = canonicalProfilePath(absolutePath);
+    if (!damageOf(path)) return std::nullopt;  // the common case costs no lock
+    const Descriptor lock = lockProfile(path);
+    std::optional<std::string> reason = damageOf(path);  // again, now that no writer is between
+    if (!reason) return std::nullopt;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const std::string target = path + ".damaged" + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        if (renameNoReplace(path, target)) return SetAside{*reason, target};
+    }
+    fail(path, "cannot be moved aside: a thousand damaged copies are there already");
 }
 
 }  // namespace nimgl::profile

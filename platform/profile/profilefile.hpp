@@ -13,6 +13,7 @@
 // A damaged file (see store.hpp), a file above maxProfileSize, or something that is not a regular
 // file raises IAccessError and is never written over; every failure names the file.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,17 @@ std::string canonicalProfilePath(const std::string& absolutePath);
 // Reads and parses the file. With `create`, a missing file is made empty first; without, a
 // missing file reads as an empty profile.
 ProfileData readProfileFile(const std::string& path, bool create);
+
+// A damaged profile file moved out of the way so that a fresh one can take its place: its bytes do
+// not parse, or there are too many. A file that cannot be read is left where it is.
+struct SetAside {
+    std::string reason;   // the parser's message, naming the file and the line
+    std::string movedTo;  // where the damaged bytes are now, unchanged
+};
+// Under the file's lock, renames a damaged file to "<file>.damaged", or "-2", "-3", ... when those
+// exist, never over an earlier one. Nothing happens to a sound or missing file. Raises
+// IAccessError when a damaged file cannot be moved.
+std::optional<SetAside> setAsideIfDamaged(const std::string& path);
 
 enum class Change { writeKey, deleteKey, deleteApplication };
 

@@ -13,6 +13,7 @@
 #include "platform/base/iexception.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/profile/prf.hpp"
+#include "platform/profile/profilefile.hpp"
 #include "tests/platform/profile/profile_fixture.hpp"
 
 using profile_test::readFile;
@@ -152,4 +153,27 @@ TEST_F(DamagedProfile, DamageMessagesSayWhatIsWrong)
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
     EXPECT_NE(messageOf([&] { IProfile p(file.c_str()); }).find("folder"), std::string::npos);
+}
+
+// Only damage moves a file aside, byte for byte, and never over an earlier copy.
+TEST_F(DamagedProfile, SetAsideMovesOnlyDamageAndKeepsEarlierCopies)
+{
+    const std::string file = path("nimgl.ini");
+    EXPECT_FALSE(nimgl::profile::setAsideIfDamaged(file)) << "missing";
+    writeFile(file, "[App]\nKey=1\n");
+    EXPECT_FALSE(nimgl::profile::setAsideIfDamaged(file)) << "sound";
+    EXPECT_EQ(readFile(file), "[App]\nKey=1\n");
+
+    const std::string damaged = "[App]\nKey=1\nKey=2\n";
+    writeFile(path("nimgl.ini.damaged"), "earlier");
+    for (const char* expected : {"nimgl.ini.damaged-2", "nimgl.ini.damaged-3"}) {
+        writeFile(file, damaged);
+        auto aside = nimgl::profile::setAsideIfDamaged(file);
+        ASSERT_TRUE(aside);
+        EXPECT_EQ(aside->movedTo, path(expected));
+        EXPECT_NE(aside->reason.find("line 3"), std::string::npos) << aside->reason;
+        EXPECT_EQ(readFile(path(expected)), damaged);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(readFile(path("nimgl.ini.damaged")), "earlier");
 }
