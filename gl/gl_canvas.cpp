@@ -178,7 +178,9 @@ void GLCanvas::applyPendingViewport()
         std::lock_guard lock(viewportMutex_);
         size.swap(pendingViewport_);
     }
-    if (size) resetViewport(size->width(), size->height());
+    if (!size) return;
+    appliedViewport_ = *size;
+    resetViewport(size->width(), size->height());
 }
 
 void GLCanvas::stop()
@@ -270,6 +272,12 @@ void GLCanvas::renderWithRestarts(long width, long height, std::uint64_t started
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        // Its projection went with the matrices: the set-up gets the size again, as at the start,
+        // unless a newer one is pending.
+        {
+            std::lock_guard lock(viewportMutex_);
+            if (!pendingViewport_ && appliedViewport_) pendingViewport_ = appliedViewport_;
+        }
         started = frameTime();
     }
 }

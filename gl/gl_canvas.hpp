@@ -149,6 +149,7 @@ private:
 
     std::mutex viewportMutex_;
     std::optional<ISize> pendingViewport_;
+    std::optional<ISize> appliedViewport_;  // render thread only
 };
 
 // Sizes a canvas's drawing window with the canvas; one serves every canvas.

@@ -211,6 +211,8 @@ TEST_F(GLCanvasTest, AThrowingSceneStartsAgainAndSaysSo)
         canvas.stop();
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(setups, c.setups);
+        // Each start gets the size before its set-up, the restarts too.
+        EXPECT_EQ(canvas.viewports().size(), std::size_t(c.setups));
         EXPECT_NE(log.find("nimgl: the scene stopped on an error: scene fault"), std::string::npos) << log;
         EXPECT_EQ(log.find("not started again") != std::string::npos, !c.rendersOn) << log;
     }
