@@ -1,7 +1,7 @@
 #include "app/app_state.hpp"
 
 #include "app/nimglr_client.hpp"
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
 

@@ -5,8 +5,6 @@
 
 #include "platform/base/istring.hpp"
 
-class IFrameWindow;
-
 struct AppState {
     // Test start: idle, the test command is inside SaverStarting, a Lockup call came meanwhile.
     enum LockupRequest : std::int32_t { idle = 0, starting = 1, requested = 2 };
@@ -17,7 +15,6 @@ struct AppState {
     bool lockupFlag = false;    // a registered module is selected: lock-up is armed
     bool saverStarted = false;  // this process holds the saver token
     std::int32_t lockupRequest = idle;
-    IFrameWindow* mainWindow = nullptr;  // the configuration window: owner of the settings dialogs
 };
 
 AppState& appState();

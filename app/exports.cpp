@@ -5,7 +5,7 @@
 
 #include "app/app_state.hpp"
 #include "app/nimbra.hpp"
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
 #include "app/shutdown.hpp"
 #include "gl/model_module.hpp"

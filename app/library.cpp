@@ -2,7 +2,7 @@
 // registers the models in their fixed order. One object in one unit, so the order is defined.
 #include <cstdint>
 
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "models/registration.hpp"
 #include "platform/base/clock.hpp"
 #include "platform/base/random.hpp"

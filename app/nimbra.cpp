@@ -1,13 +1,14 @@
 #include "app/nimbra.hpp"
 
 #include "app/app_state.hpp"
-#include "app/bitmap_button.hpp"
+#include "module/bitmap_button.hpp"
 #include "app/logo_animation.hpp"
 #include "app/nimglr_client.hpp"
 #include "app/preview_pane.hpp"
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
-#include "app/settings.hpp"
+#include "module/settings.hpp"
+#include "module/settings_dialog.hpp"
 #include "app/shutdown.hpp"
 #include "platform/base/log.hpp"
 #include "platform/controls/icombobox.hpp"
@@ -88,7 +89,7 @@ void Nimbra::SaverToken::release()
 Nimbra::Nimbra(const char* title, bool dialogMode)
     : IFrameWindow(frameId, title, nimbraFrameFlags(dialogMode)), exceptionFn_(this)
 {
-    appState().mainWindow = this;
+    setSettingsDialogOwner(this);
     exceptionFn_.install();
     setAsideDamagedSettings();
     loadProfile();
@@ -186,7 +187,7 @@ Nimbra::~Nimbra()
     helpHandler_.reset();
     help_.reset();
     exceptionFn_.uninstall();
-    if (appState().mainWindow == this) appState().mainWindow = nullptr;
+    if (settingsDialogOwner() == this) setSettingsDialogOwner(nullptr);
 }
 
 void Nimbra::selectModule(const IString& name)

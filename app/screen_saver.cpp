@@ -1,7 +1,7 @@
 #include "app/screen_saver.hpp"
 
 #include "app/app_state.hpp"
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "platform/base/log.hpp"
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/istatictext.hpp"

@@ -1,6 +1,6 @@
 #include "app/shutdown.hpp"
 
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "gl/gl_window.hpp"
 
 void shutdownSaver()

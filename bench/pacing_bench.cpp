@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/registry.hpp"
-#include "app/settings.hpp"
+#include "module/registry.hpp"
+#include "module/settings.hpp"
 #include "app/shutdown.hpp"
 #include "bench/bench_support.hpp"
 #include "gl/gl_canvas.hpp"

@@ -6,7 +6,7 @@
 #pragma once
 #include <memory>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 
 class GLModel {
 public:

@@ -1,8 +1,8 @@
 #include "gl/model_module.hpp"
 
-#include "app/registry.hpp"
-#include "app/settings.hpp"
-#include "app/settings_dialog.hpp"
+#include "module/registry.hpp"
+#include "module/settings.hpp"
+#include "module/settings_dialog.hpp"
 #include "gl/model_canvas.hpp"
 
 namespace {

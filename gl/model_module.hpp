@@ -1,7 +1,7 @@
 // A model as a display module: its name is the manager's title, and its window is a model
 // canvas with a new model.
 #pragma once
-#include "app/module.hpp"
+#include "module/module.hpp"
 #include "gl/model.hpp"
 
 class GLModelModule : public ScreenSaverWindowModule {

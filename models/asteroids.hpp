@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/rock_mesh.hpp"

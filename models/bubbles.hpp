@@ -2,7 +2,7 @@
 // and colour is added at every frame over all the earlier ones, straight into the front buffer.
 #pragma once
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/model.hpp"
 
 class BubblesSettings : public GLSettings {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"

@@ -4,7 +4,7 @@
 #pragma once
 #include <array>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/rock_mesh.hpp"

@@ -1,7 +1,7 @@
 // "Quorvane Logo": the maker's emblem, a flat lit panel of horizontal stripes that sweeps about the
 // vertical axis while a point light wanders over it.
 #pragma once
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"
 #include "gl/vector.hpp"

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/shapes.hpp"

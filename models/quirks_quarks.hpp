@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/shapes.hpp"
 #include "gl/vector.hpp"

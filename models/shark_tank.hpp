@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/model.hpp"
 
 class AtlantisSettings : public GLSettings {

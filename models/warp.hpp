@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"
 

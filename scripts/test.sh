@@ -10,6 +10,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 stages="${NIMGL_TEST_STAGES:-unit asan fuzz}"
 fuzz_seconds="${NIMGL_FUZZ_SECONDS:-20}"
 "$root/scripts/setup.sh"
+# Every include points down the layers (docs/architecture.md); a quick check before any build.
+python3 "$root/scripts/check_layers.py" "$root"
 
 scratch="$(mktemp -d)"
 . "$root/scripts/xvfb.sh"

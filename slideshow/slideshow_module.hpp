@@ -1,6 +1,6 @@
 // The slide-show module, always the registry's first entry.
 #pragma once
-#include "app/module.hpp"
+#include "module/module.hpp"
 
 class SlideShowModule : public ScreenSaverWindowModule {
 public:

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/bitmap_button.hpp"
-#include "app/settings_dialog.hpp"
+#include "module/bitmap_button.hpp"
+#include "module/settings_dialog.hpp"
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/ientryfield.hpp"
 #include "platform/controls/inotebook.hpp"

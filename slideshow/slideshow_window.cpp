@@ -8,7 +8,7 @@
 
 #include <X11/Xlib.h>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "platform/base/iexception.hpp"
 #include "platform/base/random.hpp"
 #include "platform/graphics/igraphiccontext.hpp"

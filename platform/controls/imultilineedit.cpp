@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/control_factory.hpp"
 #include "platform/controls/iselecthandler.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/graphics/look.hpp"

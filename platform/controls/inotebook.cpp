@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/controls/control_factory.hpp"
 #include "platform/base/iexception.hpp"
 #include "platform/controls/iselecthandler.hpp"
 #include "platform/graphics/igraphiccontext.hpp"

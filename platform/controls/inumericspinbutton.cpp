@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/control_factory.hpp"
 #include "platform/controls/iselecthandler.hpp"
 
 long spinNumber(long value, long lower, long upper, long steps)

@@ -1,24 +1,13 @@
-// The class library's selection handler, the way the controls here notify their owners, and
-// how dialog templates make them.
+// The class library's selection handler and the way the controls here notify their owners.
 //
 // A notification is WM_CONTROL with (control id, code) and the control's handle in mp2. It goes
 // to the control itself first, so that handlers attached to the control (such as an
 // ISelectHandler on a combo box) see it; when none of them takes it, the control's default
 // processing sends it on to the control's owner, whose handlers see it there.
 #pragma once
-#include "platform/frame/dialog_template.hpp"
 #include "platform/window/ihandler.hpp"
 
 class IWindow;
-
-// The factory of a dialog template's control: the template's id and style, auto-delete.
-template <class Control>
-IWindow* newTemplateControl(const DialogControl& control)
-{
-    auto* made = new Control(control.item.id, control.parent, control.owner, control.rect, control.item.style);
-    made->setAutoDeleteObject();
-    return made;
-}
 
 // Sends the notification to the control (and so, unless a handler of the control takes it, to
 // its owner). Returns the result of the handler that took it.

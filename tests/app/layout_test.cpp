@@ -1,7 +1,7 @@
 // Where the configuration window's small windows put their pictures.
 #include <gtest/gtest.h>
 
-#include "app/bitmap_button.hpp"
+#include "module/bitmap_button.hpp"
 #include "app/logo_animation.hpp"
 #include "app/preview_pane.hpp"
 

@@ -8,7 +8,7 @@
 #include "app/nimbra.hpp"
 #include "app/nimglr_client.hpp"
 #include "app/preview_pane.hpp"
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
 #include "platform/controls/icombobox.hpp"
 #include "platform/profile/iprofile.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_state.hpp"
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/ipushbutton.hpp"

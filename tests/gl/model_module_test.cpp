@@ -9,9 +9,9 @@
 
 #include "tests/support/xvfb_server.hpp"
 
-#include "app/registry.hpp"
-#include "app/settings.hpp"
-#include "app/settings_dialog.hpp"
+#include "module/registry.hpp"
+#include "module/settings.hpp"
+#include "module/settings_dialog.hpp"
 #include "gl/model_canvas.hpp"
 #include "gl/model_module.hpp"
 #include "platform/module/module.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "tests/host/running_nimgl.hpp"
 
 namespace {

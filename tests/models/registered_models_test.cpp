@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/app_state.hpp"
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
-#include "app/settings_dialog.hpp"
+#include "module/settings_dialog.hpp"
 #include "gl/model_module.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/resource/iapplication.hpp"

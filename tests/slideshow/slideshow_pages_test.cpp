@@ -15,7 +15,7 @@
 
 #include <X11/keysym.h>
 
-#include "app/settings_dialog.hpp"
+#include "module/settings_dialog.hpp"
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/ientryfield.hpp"
 #include "platform/controls/ilistbox.hpp"

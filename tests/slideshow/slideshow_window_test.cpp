@@ -10,8 +10,8 @@
 
 #include "slideshow/slideshow_settings.hpp"
 
-#include "app/registry.hpp"
-#include "app/settings.hpp"
+#include "module/registry.hpp"
+#include "module/settings.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/window/iwindow.hpp"
 #include "slideshow/slideshow_module.hpp"

@@ -1,4 +1,4 @@
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 
 #include <algorithm>
 #include <mutex>

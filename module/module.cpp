@@ -1,8 +1,8 @@
-#include "app/module.hpp"
+#include "module/module.hpp"
 
 #include <memory>
 
-#include "app/settings_dialog.hpp"
+#include "module/settings_dialog.hpp"
 #include "platform/window/iwindow.hpp"
 
 IWindow* ScreenSaverWindowModule::liveWindow() const

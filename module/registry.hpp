@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 
 class ScreenSaverModules {
 public:

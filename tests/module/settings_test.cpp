@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "platform/base/iexception.hpp"
 #include "platform/profile/iprofile.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 #include "platform/window/iwindow.hpp"
 #include "tests/support/window_test_util.hpp"
 

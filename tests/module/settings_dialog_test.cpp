@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/settings_dialog.hpp"
+#include "module/settings_dialog.hpp"
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/inumericspinbutton.hpp"
 #include "platform/controls/istatictext.hpp"

@@ -1,4 +1,4 @@
-#include "app/bitmap_button.hpp"
+#include "module/bitmap_button.hpp"
 
 #include "platform/controls/ibutton.hpp"
 #include "platform/graphics/igraphiccontext.hpp"

@@ -1,6 +1,5 @@
-#include "app/settings_dialog.hpp"
+#include "module/settings_dialog.hpp"
 
-#include "app/app_state.hpp"
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/inumericspinbutton.hpp"
 #include "platform/controls/ipushbutton.hpp"
@@ -10,6 +9,7 @@
 
 namespace {
 
+IFrameWindow* dialogOwner = nullptr;  // touched by the main thread only
 const IFont dialogFont("WarpSans", 9);
 constexpr ULONG saveFailedStringId = 770;
 constexpr ULONG titleStringId = 256;
@@ -36,8 +36,18 @@ T* autoDelete(T* window)
 
 }  // namespace
 
+void setSettingsDialogOwner(IFrameWindow* owner)
+{
+    dialogOwner = owner;
+}
+
+IFrameWindow* settingsDialogOwner()
+{
+    return dialogOwner;
+}
+
 ModuleSettingsDialog::ModuleSettingsDialog(const IString& title)
-    : IFrameWindow(dialogTemplate(templateId), appState().mainWindow)
+    : IFrameWindow(dialogTemplate(templateId), settingsDialogOwner())
 {
     setTitle(title);
     notebook = new INotebook(notebookId, this);
@@ -133,7 +143,7 @@ void reportSettingsNotSaved(const IException& error)
 {
     const IResourceLibrary& resources = IApplication::current().userResourceLibrary();
     IString text = resources.loadString(saveFailedStringId) + "\n\n" + error.text();
-    IMessageBox box(appState().mainWindow);
+    IMessageBox box(settingsDialogOwner());
     box.setTitle(resources.loadString(titleStringId));
     box.show(text, IMessageBox::okButton | IMessageBox::errorIcon);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 
 namespace {
 

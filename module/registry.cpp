@@ -1,4 +1,4 @@
-#include "app/registry.hpp"
+#include "module/registry.hpp"
 
 #include <algorithm>
 #include <cstring>

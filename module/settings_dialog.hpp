@@ -5,7 +5,7 @@
 #include <list>
 #include <memory>
 
-#include "app/settings.hpp"
+#include "module/settings.hpp"
 #include "platform/base/iexception.hpp"
 #include "platform/controls/imulticellcanvas.hpp"
 #include "platform/controls/imultilineedit.hpp"
@@ -28,6 +28,11 @@ public:
 
     INotebook* notebook;
 };
+
+// The frame that owns the settings dialogs and their message boxes: the configuration window while
+// it is open, else none (the dialogs are then top-level windows of their own).
+void setSettingsDialogOwner(IFrameWindow* owner);
+IFrameWindow* settingsDialogOwner();
 
 // Tells the user, in a message box owned by the configuration window, that a page's settings could
 // not be stored and why. The pages' dialogs close all the same.
