@@ -11,7 +11,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
   libjpeg62-turbo-dev libgraphicsmagick++1-dev
   xvfb xauth x11-utils x11-apps fonts-dejavu-core
-  libjpeg-turbo-progs clang libclang-rt-14-dev imagemagick
+  libjpeg-turbo-progs clang libclang-rt-14-dev clang-tidy clang-format imagemagick
   netpbm python3
 )
 
