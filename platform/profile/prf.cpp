@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/log.hpp"
 #include "platform/profile/profilefile.hpp"
 
 using namespace nimgl::profile;
@@ -54,6 +55,19 @@ std::optional<std::string> query(HINI hini, const char* app, const char* key)
     return found->second;
 }
 
+// The calls answer a failure by their result, as their callers expect; why it failed goes to the
+// log, once, here. Called inside a catch block.
+void logFailure(const char* call)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        platformLog("%s: %s", call, e.what());
+    } catch (...) {
+        platformLog("%s: an unknown error", call);
+    }
+}
+
 }  // namespace
 
 HINI PrfOpenProfile(HAB, const char* name)
@@ -69,6 +83,7 @@ HINI PrfOpenProfile(HAB, const char* name)
         table().emplace(hini, std::move(path));
         return hini;
     } catch (...) {
+        logFailure("PrfOpenProfile");
         return 0;
     }
 }
@@ -88,6 +103,7 @@ BOOL PrfQueryProfileSize(HINI hini, const char* app, const char* key, ULONG* siz
         *size = static_cast<ULONG>(value->size());
         return TRUE;
     } catch (...) {
+        logFailure("PrfQueryProfileSize");
         return FALSE;
     }
 }
@@ -109,6 +125,7 @@ BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, void* buff
         *size = static_cast<ULONG>(value->size());
         return TRUE;
     } catch (...) {
+        logFailure("PrfQueryProfileData");
         return FALSE;
     }
 }
@@ -128,6 +145,7 @@ BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void
                               std::string_view(static_cast<const char*>(data), size));
         return TRUE;
     } catch (...) {
+        logFailure("PrfWriteProfileData");
         return FALSE;
     }
 }

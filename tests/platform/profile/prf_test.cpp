@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/profile/iprofile.hpp"
@@ -137,4 +139,35 @@ TEST_F(PrfCalls, OpenMakesABareNameInTheWorkingFolder)
     EXPECT_TRUE(PrfCloseProfile(hini));
     EXPECT_EQ(PrfOpenProfile(0, nullptr), 0u);
     EXPECT_EQ(PrfOpenProfile(0, path("no/such/x.ini").c_str()), 0u);
+}
+
+// A call answers a damaged file by its result, and the log says which call failed on which file.
+TEST_F(PrfCalls, AFailureIsAnsweredAndLoggedOnce)
+{
+    const std::string damaged = "[App]\nKey=2\nno equals sign\n";
+    const LONG one = 1;
+    struct Case {
+        const char* call;
+        std::function<bool(const std::string& file)> fails;
+    } cases[] = {
+        {"PrfOpenProfile", [](const std::string& file) { return PrfOpenProfile(0, file.c_str()) == 0; }},
+        {"PrfWriteProfileData", [&](const std::string& file) {
+             const HINI hini = PrfOpenProfile(0, path("opened.ini").c_str());
+             std::filesystem::rename(file, path("opened.ini"));  // damaged after it was opened
+             const bool failed = !PrfWriteProfileData(hini, "App", "Other", &one, sizeof one);
+             PrfCloseProfile(hini);
+             return failed;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string file = path(std::string(c.call) + ".ini");
+        profile_test::writeFile(file, damaged);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(c.fails(file));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.rfind(std::string("nimgl: ") + c.call + ": ", 0), 0u) << log;
+        EXPECT_NE(log.find("damaged at line 3"), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
 }
