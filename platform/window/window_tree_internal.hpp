@@ -1,0 +1,20 @@
+// What the window tree's source files share: tests on records and the focus moves that creation,
+// destruction and hiding make.
+#pragma once
+#include "platform/window/window_core.hpp"
+
+namespace wincore {
+
+// A window this process made, neither another client's nor the desktop or the object window.
+inline bool isOwnWindow(const WindowRecord* window) { return window && !window->foreign && !window->special; }
+
+// Whether hwnd is ancestor or inside it. Needs the system lock.
+bool isDescendantLocked(HWND hwnd, HWND ancestor);
+// Whether the focus may go to hwnd. Needs the system lock.
+bool canTakeFocusLocked(HWND hwnd);
+// Whether the focus is inside the top-level window topLevel. Needs the system lock.
+bool holdsFocusLocked(HWND topLevel);
+// Gives hwnd the X focus and the focus record. Called without locks.
+void focusOn(HWND hwnd, bool returning);
+
+}  // namespace wincore
