@@ -47,22 +47,22 @@ void destroyTree(HWND hwnd, bool nativeGone)
     std::vector<HWND> children;
     bool giveFocusBack = false;
     HWND focusTarget = 0;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (!window || window->special || window->destroying)
-            return;
-        window->destroying = true;
-        children = window->children;
-        if (holdsFocusLocked(hwnd)) {
-            giveFocusBack = true;
-            focusTarget = focusAfterLocked(hwnd);
-        }
-        if (sys().focus && isDescendantLocked(sys().focus, hwnd))
-            sys().focus = 0;
-        if (sys().active && isDescendantLocked(sys().active, hwnd))
-            sys().active = 0;
-    }
+    if (!withWindow(hwnd, false, [&](WindowRecord& window) {
+            if (window.special || window.destroying)
+                return false;
+            window.destroying = true;
+            children = window.children;
+            if (holdsFocusLocked(hwnd)) {
+                giveFocusBack = true;
+                focusTarget = focusAfterLocked(hwnd);
+            }
+            if (sys().focus && isDescendantLocked(sys().focus, hwnd))
+                sys().focus = 0;
+            if (sys().active && isDescendantLocked(sys().active, hwnd))
+                sys().active = 0;
+            return true;
+        }))
+        return;
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
     // Children go first, each with its native window, while the parent's still exists.
     for (HWND child : children)
@@ -213,11 +213,11 @@ BOOL WinDestroyWindow(HWND hwnd)
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP windowProc)
 {
     findOrAdopt(resolve(hwnd));
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window || window->special || !windowProc)
-        return nullptr;
-    return std::exchange(window->proc, windowProc);
+    return withWindow(resolve(hwnd), nullptr, [&](WindowRecord& window) -> PFNWP {
+        if (window.special || !windowProc)
+            return nullptr;
+        return std::exchange(window.proc, windowProc);
+    });
 }
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -1,5 +1,6 @@
 // Position and size, z-order, visibility, enabling and invalidation.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/window/window_core.hpp"
@@ -12,22 +13,32 @@ namespace {
 void applyMapping(HWND hwnd)
 {
     bool want = false, change = false;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (!isOwnWindow(window))
-            return;
-        // X has no empty windows: one of zero size stays unmapped.
-        want = (window->style & WS_VISIBLE) && window->cx > 0 && window->cy > 0;
-        change = want != window->mapped;
-        window->mapped = want;
-    }
+    if (!withOwnWindow(hwnd, [&](WindowRecord& window) {
+            // X has no empty windows: one of zero size stays unmapped.
+            want = (window.style & WS_VISIBLE) && window.cx > 0 && window.cy > 0;
+            change = want != window.mapped;
+            window.mapped = want;
+        }))
+        return;
     if (change) {
         if (want)
             XMapWindow(sys().display, hwnd);
         else
             XUnmapWindow(sys().display, hwnd);
     }
+}
+
+// Fills *out with what read takes from the record of hwnd; FALSE when out is null or hwnd names
+// no window.
+template <class T, class Read>
+BOOL queryInto(HWND hwnd, T* out, Read read)
+{
+    return withWindow(resolve(hwnd), FALSE, [&](WindowRecord& window) -> BOOL {
+        if (!out)
+            return FALSE;
+        *out = read(window);
+        return TRUE;
+    });
 }
 
 }  // namespace
@@ -125,23 +136,15 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window || !swp)
-        return FALSE;
-    *swp = SWP{(window->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE, window->cy, window->cx, window->y, window->x,
-               0, window->hwnd, 0, 0};
-    return TRUE;
+    return queryInto(hwnd, swp, [](const WindowRecord& window) {
+        return SWP{(window.style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE, window.cy, window.cx, window.y, window.x, 0,
+                   window.hwnd, 0, 0};
+    });
 }
 
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window || !rect)
-        return FALSE;
-    *rect = RECTL{0, 0, window->cx, window->cy};
-    return TRUE;
+    return queryInto(hwnd, rect, [](const WindowRecord& window) { return RECTL{0, 0, window.cx, window.cy}; });
 }
 
 BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count)
@@ -164,18 +167,16 @@ BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count)
 BOOL WinIsWindowVisible(HWND hwnd)
 {
     std::vector<HWND> foreign;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(resolve(hwnd));
-        if (!window)
-            return FALSE;
-        for (; window; window = findLocked(window->parent)) {
-            if (window->hwnd == sys().objectWindow || !(window->style & WS_VISIBLE))
-                return FALSE;
-            if (window->foreign)
-                foreign.push_back(window->hwnd);
-        }
-    }
+    if (!withWindow(resolve(hwnd), false, [&](WindowRecord& first) {
+            for (WindowRecord* window = &first; window; window = findLocked(window->parent)) {
+                if (window->hwnd == sys().objectWindow || !(window->style & WS_VISIBLE))
+                    return false;
+                if (window->foreign)
+                    foreign.push_back(window->hwnd);
+            }
+            return true;
+        }))
+        return FALSE;
     for (HWND other : foreign) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(sys().display, other, &attributes) || attributes.map_state == IsUnmapped)
@@ -189,14 +190,17 @@ BOOL WinIsWindowShowing(HWND hwnd)
     hwnd = resolve(hwnd);
     if (!WinIsWindowVisible(hwnd))
         return FALSE;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (!window || window->obscured)
+    // The record alone tells of an obscured window, the desktop and the object window.
+    using Known = std::optional<BOOL>;
+    Known known = withWindow(hwnd, Known(FALSE), [](WindowRecord& window) -> Known {
+        if (window.obscured)
             return FALSE;
-        if (window->special)
+        if (window.special)
             return TRUE;
-    }
+        return std::nullopt;
+    });
+    if (known)
+        return *known;
     XWindowAttributes attributes;
     return XGetWindowAttributes(sys().display, hwnd, &attributes) && attributes.map_state == IsViewable;
 }
@@ -204,16 +208,13 @@ BOOL WinIsWindowShowing(HWND hwnd)
 BOOL WinEnableWindow(HWND hwnd, BOOL enable)
 {
     hwnd = resolve(hwnd);
-    bool changed;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (!isOwnWindow(window))
-            return FALSE;
-        ULONG style = enable ? window->style & ~WS_DISABLED : window->style | WS_DISABLED;
-        changed = style != window->style;
-        window->style = style;
-    }
+    bool changed = false;
+    if (!withOwnWindow(hwnd, [&](WindowRecord& window) {
+            ULONG style = enable ? window.style & ~WS_DISABLED : window.style | WS_DISABLED;
+            changed = style != window.style;
+            window.style = style;
+        }))
+        return FALSE;
     if (changed)
         WinSendMsg(hwnd, WM_ENABLE, MPFROMLONG(enable ? TRUE : FALSE), nullptr);
     return TRUE;
@@ -221,36 +222,28 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable)
 
 BOOL WinIsWindowEnabled(HWND hwnd)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    return window && !(window->style & WS_DISABLED);
+    return withWindow(resolve(hwnd), FALSE, [](WindowRecord& window) -> BOOL { return !(window.style & WS_DISABLED); });
 }
 
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!isOwnWindow(window))
-        return FALSE;
-    std::vector<WindowRecord*> pending{window};
-    while (!pending.empty()) {
-        WindowRecord* w = pending.back();
-        pending.pop_back();
-        addPaint(*w, w == window && rect ? *rect : RECTL{0, 0, w->cx, w->cy});
-        if (includeChildren)
-            for (HWND child : w->children)
-                if (WindowRecord* c = findLocked(child))
-                    pending.push_back(c);
-    }
-    return TRUE;
+    return withOwnWindow(resolve(hwnd), [&](WindowRecord& window) {
+        std::vector<WindowRecord*> pending{&window};
+        while (!pending.empty()) {
+            WindowRecord* w = pending.back();
+            pending.pop_back();
+            addPaint(*w, w == &window && rect ? *rect : RECTL{0, 0, w->cx, w->cy});
+            if (includeChildren)
+                for (HWND child : w->children)
+                    if (WindowRecord* c = findLocked(child))
+                        pending.push_back(c);
+        }
+    });
 }
 
 BOOL WinQueryUpdateRect(HWND hwnd, RECTL* rect)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window || !rect)
-        return FALSE;
-    *rect = window->paintPending ? window->invalid : window->painting;
-    return TRUE;
+    return queryInto(hwnd, rect, [](const WindowRecord& window) {
+        return window.paintPending ? window.invalid : window.painting;
+    });
 }

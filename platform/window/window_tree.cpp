@@ -111,30 +111,26 @@ bool platformIsForeignWindow(HWND hwnd)
 void platformSetWindowGoneHook(HWND hwnd, PlatformWindowGoneFn fn, void* data)
 {
     findOrAdopt(resolve(hwnd));
-    std::lock_guard guard(sys().lock);
-    if (WindowRecord* window = findLocked(resolve(hwnd))) {
-        window->goneFn = fn;
-        window->goneData = data;
-    }
+    withWindow(resolve(hwnd), [&](WindowRecord& window) {
+        window.goneFn = fn;
+        window.goneData = data;
+    });
 }
 
 BOOL WinIsWindow(HAB, HWND hwnd)
 {
-    std::lock_guard guard(sys().lock);
-    return findLocked(resolve(hwnd)) != nullptr;
+    return withWindow(resolve(hwnd), [](WindowRecord&) {});
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG relation)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window)
+    return withWindow(resolve(hwnd), 0, [&](WindowRecord& window) -> HWND {
+        if (relation == QW_PARENT)
+            return window.parent;
+        if (relation == QW_OWNER)
+            return window.owner;
         return 0;
-    if (relation == QW_PARENT)
-        return window->parent;
-    if (relation == QW_OWNER)
-        return window->owner;
-    return 0;
+    });
 }
 
 HWND WinQueryDesktopWindow(HAB, HWND) { return sys().root; }
@@ -142,15 +138,13 @@ HWND WinQueryObjectWindow(HWND) { return sys().objectWindow; }
 
 HWND WinWindowFromID(HWND parent, ULONG id)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(parent));
-    if (!window)
+    return withWindow(resolve(parent), 0, [&](WindowRecord& window) -> HWND {
+        // A dismissed dialog is over, even while its window waits for its owner to destroy it.
+        for (HWND child : window.children)
+            if (WindowRecord* c = findLocked(child); c && c->id == id && !c->dismissed)
+                return child;
         return 0;
-    // A dismissed dialog is over, even while its window waits for its owner to destroy it.
-    for (HWND child : window->children)
-        if (WindowRecord* c = findLocked(child); c && c->id == id && !c->dismissed)
-            return child;
-    return 0;
+    });
 }
 
 BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
@@ -189,43 +183,35 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
 
 BOOL WinSetOwner(HWND hwnd, HWND newOwner)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!isOwnWindow(window))
-        return FALSE;
-    window->owner = resolve(newOwner);
-    return TRUE;
+    return withOwnWindow(resolve(hwnd), [&](WindowRecord& window) { window.owner = resolve(newOwner); });
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    return window && index == QWL_USER ? window->user : nullptr;
+    return withWindow(resolve(hwnd), nullptr,
+                      [&](WindowRecord& window) { return index == QWL_USER ? window.user : nullptr; });
 }
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window || index != QWL_USER)
-        return FALSE;
-    window->user = value;
-    return TRUE;
+    return withWindow(resolve(hwnd), FALSE, [&](WindowRecord& window) -> BOOL {
+        if (index != QWL_USER)
+            return FALSE;
+        window.user = value;
+        return TRUE;
+    });
 }
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window)
-        return 0;
-    switch (index) {
-    case QWS_ID: return window->id;
-    case QWL_STYLE: return window->style;
-    case QWL_HMQ: return window->queue ? window->queue->id : 0;
-    default: return ULONG(reinterpret_cast<std::uintptr_t>(window->user));
-    }
+    return withWindow(resolve(hwnd), 0, [&](WindowRecord& window) -> ULONG {
+        switch (index) {
+        case QWS_ID: return window.id;
+        case QWL_STYLE: return window.style;
+        case QWL_HMQ: return window.queue ? window.queue->id : 0;
+        default: return ULONG(reinterpret_cast<std::uintptr_t>(window.user));
+        }
+    });
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) { return USHORT(WinQueryWindowULong(hwnd, index)); }
@@ -233,15 +219,12 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) { return USHORT(WinQueryWindo
 BOOL WinSetWindowText(HWND hwnd, PCSZ text)
 {
     hwnd = resolve(hwnd);
-    bool topLevel;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (!isOwnWindow(window))
-            return FALSE;
-        window->text = text ? text : "";
-        topLevel = window->parent == sys().root;
-    }
+    bool topLevel = false;
+    if (!withOwnWindow(hwnd, [&](WindowRecord& window) {
+            window.text = text ? text : "";
+            topLevel = window.parent == sys().root;
+        }))
+        return FALSE;
     if (topLevel) {
         storeTopLevelName(sys().display, hwnd, text ? text : "");
         XFlush(sys().display);
@@ -251,12 +234,12 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text)
 
 LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, PSZ buffer)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(resolve(hwnd));
-    if (!window || bufferLength <= 0 || !buffer)
-        return 0;
-    LONG length = std::min<LONG>(LONG(window->text.size()), bufferLength - 1);
-    std::memcpy(buffer, window->text.data(), std::size_t(length));
-    buffer[length] = 0;
-    return length;
+    return withWindow(resolve(hwnd), 0, [&](WindowRecord& window) -> LONG {
+        if (bufferLength <= 0 || !buffer)
+            return 0;
+        LONG length = std::min<LONG>(LONG(window.text.size()), bufferLength - 1);
+        std::memcpy(buffer, window.text.data(), std::size_t(length));
+        buffer[length] = 0;
+        return length;
+    });
 }
