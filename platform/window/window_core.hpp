@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -135,6 +136,29 @@ std::shared_ptr<Queue> currentQueue();
 HWND resolve(HWND hwnd);
 // The record of hwnd, or null. Needs the system lock.
 WindowRecord* findLocked(HWND hwnd);
+// Runs fn on the record of hwnd under the system lock and returns what it returns, or `missing`
+// when hwnd names no window. fn makes no Xlib call and calls no window procedure.
+template <class Fn>
+auto withWindow(HWND hwnd, std::invoke_result_t<Fn&, WindowRecord&> missing, Fn&& fn)
+{
+    std::lock_guard guard(sys().lock);
+    WindowRecord* window = findLocked(hwnd);
+    return window ? fn(*window) : missing;
+}
+// An fn on a record that returns nothing, and the same answering true.
+template <class Fn>
+concept RecordAction = std::is_void_v<std::invoke_result_t<Fn&, WindowRecord&>>;
+template <RecordAction Fn>
+auto answeringTrue(Fn& fn)
+{
+    return [&fn](WindowRecord& window) {
+        fn(window);
+        return true;
+    };
+}
+// withWindow for an fn that returns nothing: whether hwnd names a window.
+template <RecordAction Fn>
+bool withWindow(HWND hwnd, Fn&& fn) { return withWindow(hwnd, false, answeringTrue(fn)); }
 // The record of hwnd; another client's window is adopted (watched for its destruction) on first use.
 std::shared_ptr<WindowRecord> findOrAdopt(HWND hwnd);
 std::shared_ptr<WindowRecord> find(HWND hwnd);
