@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -161,17 +162,7 @@ void Droplets::initialize()
 {
     pattern_ = sysRand() % patternCount;
 
-    const float lightAmbient[] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    const float sceneAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
-    glEnable(GL_LIGHTING);
+    enableLight({.ambient = grey(0.2f), .sceneAmbient = grey(0.5f)});
     enableSolidScene();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
