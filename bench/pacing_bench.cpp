@@ -137,7 +137,7 @@ Figures measure(const GLCanvas* canvas, double seconds)
 Figures measureFloor(long width, long height, double seconds)
 {
     TopLevel top(width, height);
-    GLCanvas floor(0, &top.window(), IRectangle(0, 0, width, height), true);
+    GLCanvas floor(&top.window(), IRectangle(0, 0, width, height), true);
     return measure(&floor, seconds);
 }
 

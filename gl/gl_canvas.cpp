@@ -54,7 +54,7 @@ bool CanvasResizeHandler::windowResize(IResizeEvent& event)
     return canvas && canvas->resize(event.newSize().width(), event.newSize().height());
 }
 
-GLCanvas::GLCanvas(unsigned long, IWindow* parent, const IRectangle& rectangle, bool direct)
+GLCanvas::GLCanvas(IWindow* parent, const IRectangle& rectangle, bool direct)
     : ICanvas(canvasId, parent, parent, rectangle), direct_(direct),
       glWindow_(direct ? static_cast<GLWindow*>(&DirectGLWindow::instance()) : &IndirectGLWindow::instance())
 {

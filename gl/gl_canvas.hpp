@@ -31,8 +31,8 @@ class GLWindow;
 
 class GLCanvas : public ICanvas {
 public:
-    // id is not used: the canvas's window id is always 333.
-    GLCanvas(unsigned long id, IWindow* parent, const IRectangle& rectangle, bool direct);
+    // The canvas's window id is always 333.
+    GLCanvas(IWindow* parent, const IRectangle& rectangle, bool direct);
     ~GLCanvas() override;
 
     // The scene operations, on the render thread.

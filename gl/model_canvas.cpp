@@ -27,7 +27,7 @@ IRectangle ModelCanvas::placement(const ISize& parentSize, double scale)
 }
 
 ModelCanvas::ModelCanvas(IWindow* parent, GLModel* model, bool direct)
-    : GLCanvas(3, parent, placement(*parent, model->scale()), direct), model_(model),
+    : GLCanvas(parent, placement(*parent, model->scale()), direct), model_(model),
       parentSize_(parent->size()), ownSize_(size())
 {
     const int delay = model_->repositionDelay();

@@ -246,7 +246,7 @@ void SceneObjectList::drawAll()
     // By index: a member may add to the list while it draws.
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element member = elements_[i];
-        if (member->dead == RootDrawable::live)
+        if (member->dead == RootDrawable::Membership::live)
             member->draw(1.0f);
     }
 }
@@ -255,7 +255,7 @@ void SceneObjectList::drawVisible(float t, const Vector4& viewerPosition, const 
 {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element member = elements_[i];
-        if (member->dead != RootDrawable::live)
+        if (member->dead != RootDrawable::Membership::live)
             continue;
         if (!member->positioned || isVisible(*member, viewerPosition, viewerDirection))
             member->drawFrom(t, viewerPosition, viewerDirection);
@@ -294,8 +294,8 @@ void SceneObjectList::updateAll(float seconds)
 {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element member = elements_[i];
-        if (member->dead == RootDrawable::live)
+        if (member->dead == RootDrawable::Membership::live)
             member->update(seconds);
     }
-    std::erase_if(elements_, [](const Element& member) { return member->dead == RootDrawable::retired; });
+    std::erase_if(elements_, [](const Element& member) { return member->dead == RootDrawable::Membership::retired; });
 }

@@ -21,10 +21,12 @@
 
 class RootDrawable {
 public:
-    // Values of `dead`: anything but live keeps an object from being updated or drawn by its list.
-    static constexpr unsigned char live = 0;
-    static constexpr unsigned char parked = 1;
-    static constexpr unsigned char retired = 2;  // removed by the list's next updateAll
+    // The values of `dead`: anything but live keeps an object from being updated or drawn by its list.
+    enum class Membership : unsigned char {
+        live = 0,
+        parked = 1,
+        retired = 2,  // removed by the list's next updateAll
+    };
 
     RootDrawable() = default;
     RootDrawable(const RootDrawable&) = delete;
@@ -41,7 +43,7 @@ public:
 
     GLuint listId = 0;
     bool useList = true;
-    unsigned char dead = live;
+    Membership dead = Membership::live;
 };
 
 class SceneObjectList;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/lighting.hpp"
 #include "platform/base/clock.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
 
-constexpr float metresPerUnit = 1000.0f;
 constexpr float innerRadius = 500.0f;  // metres: no pull this close to the centre
 constexpr float maximumSlice = 0.1f;   // seconds of simulation per step
 constexpr float shortestFrame = 0.00001f;
@@ -170,14 +170,8 @@ void Asteroids::initialize()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     enableSolidScene();
 
-    const float ambient[] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    // Lighting itself is enabled by the first frame.
+    enableLight({.lighting = false});
     glShadeModel(GL_SMOOTH);
 
     stars_ = std::make_unique<TwinkleStars>(50);

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "gl/shapes.hpp"
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -36,27 +37,9 @@ void Bubbles::initialize()
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
 
-    const float ambient[] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glEnable(GL_LIGHTING);
-
-    const float noAmbient[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float red[] = {1.0f, 0.0f, 0.0f, 0.0f};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, noAmbient);
-    glMaterialf(GL_FRONT, GL_SHININESS, 40.0f);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
-
+    enableLight();
     // The current colour, alpha included, becomes each bubble's diffuse colour.
-    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glShadeModel(GL_SMOOTH);
+    enableGlossyColours(40.0f, Vector4(1.0f, 0.0f, 0.0f, 0.0f));
 
     const float blue = sysRandIn(0.0, 1.0);
     const float green = sysRandIn(0.0, 1.0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -95,27 +96,9 @@ void Cube::initialize()
 {
     enableSolidScene();
 
-    const float lightAmbient[] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
-
-    const float noAmbient[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float red[] = {1.0f, 0.0f, 0.0f, 0.0f};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, noAmbient);
-    glMaterialf(GL_FRONT, GL_SHININESS, 20.0f);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
-
+    enableLight();
     // The vertex colours become the diffuse colour, blended across each face.
-    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glShadeModel(GL_SMOOTH);
+    enableGlossyColours(20.0f, Vector4(1.0f, 0.0f, 0.0f, 0.0f));
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -53,17 +54,7 @@ void DNA::initialize()
 {
     enableSolidScene();
 
-    const float lightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    const float sceneAmbient[] = {0.3f, 0.3f, 0.3f, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
-    glEnable(GL_LIGHTING);
+    enableLight({.ambient = grey(0.5f), .sceneAmbient = grey(0.3f)});
     glShadeModel(GL_SMOOTH);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -32,14 +33,14 @@ Vector4 onRing(float radius, float degrees)
 Drop* firstParkedDrop(const std::array<Drop*, Droplets::dropCount>& drops)
 {
     for (Drop* drop : drops)
-        if (drop && drop->dead == RootDrawable::parked) return drop;
+        if (drop && drop->dead == RootDrawable::Membership::parked) return drop;
     return nullptr;
 }
 
 Splash* firstParkedSplash(const Drop::SplashPool& splashes)
 {
     for (Splash* splash : splashes)
-        if (splash && splash->dead == RootDrawable::parked) return splash;
+        if (splash && splash->dead == RootDrawable::Membership::parked) return splash;
     return nullptr;
 }
 
@@ -57,7 +58,7 @@ void place(Mover& mover, const Vector4& position, const Vector4& velocity)
     mover.positioned = true;
     mover.setVelocity(velocity);
     mover.heading = down;
-    mover.dead = RootDrawable::live;
+    mover.dead = RootDrawable::Membership::live;
 }
 
 Drop* launchVertical(const std::array<Drop*, Droplets::dropCount>& drops, const Vector4& from, float speed)
@@ -144,7 +145,7 @@ void Drop::splash()
         v.normalize();
         place(*s, Vector4(position.x, 0.0f, position.z), v);
     }
-    dead = parked;
+    dead = Membership::parked;
 }
 
 Droplets::Aim Droplets::ballisticAim(float speed, float gravity, float distance)
@@ -161,17 +162,7 @@ void Droplets::initialize()
 {
     pattern_ = sysRand() % patternCount;
 
-    const float lightAmbient[] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    const float sceneAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
-    glEnable(GL_LIGHTING);
+    enableLight({.ambient = grey(0.2f), .sceneAmbient = grey(0.5f)});
     enableSolidScene();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
@@ -180,12 +171,12 @@ void Droplets::initialize()
                                Vector4(-7.5f, 0.0f, -7.5f), 8));
     for (auto& drop : drops_) {
         drop = new Drop(&splashes_);
-        drop->dead = RootDrawable::parked;
+        drop->dead = RootDrawable::Membership::parked;
         objects_.add(drop);
     }
     for (auto& splash : splashes_) {
         splash = new Splash;
-        splash->dead = RootDrawable::parked;
+        splash->dead = RootDrawable::Membership::parked;
         objects_.add(splash);
     }
 
@@ -221,7 +212,7 @@ Drop* Droplets::launchArc(const Vector4& from, const Vector4& direction, float s
     drop->heading = direction;
     drop->setSpeed(speed);
     drop->heading = down;
-    drop->dead = RootDrawable::live;
+    drop->dead = RootDrawable::Membership::live;
     return drop;
 }
 

@@ -60,7 +60,7 @@ class Splash : public FallingRock {
 public:
     Splash() : FallingRock(0.025f, 0) {}
 
-    void land() override { dead = parked; }
+    void land() override { dead = Membership::parked; }
 };
 
 class Drop : public FallingRock {

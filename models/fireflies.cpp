@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -54,16 +55,9 @@ void Fireflies::initialize()
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
     // Without fireflies the doughnut needs light 0's ambient to be seen at all.
-    const float ambient[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const float black[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lights_ == 0 ? ambient : black);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glEnable(GL_LIGHT0);
+    enableLight({.ambient = grey(lights_ == 0 ? 0.5f : 0.0f)});
 
+    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
     // Positioned by every draw, enabled there.
     static const float lightColours[maximumLights][4] = {
         {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
@@ -72,7 +66,6 @@ void Fireflies::initialize()
         glLightfv(GL_LIGHT1 + i, GL_DIFFUSE, colour);
         glLightfv(GL_LIGHT1 + i, GL_SPECULAR, colour);
     }
-    glEnable(GL_LIGHTING);
 
     if (coloured_)
         doughnutMaterial_ = std::make_unique<Material>(0.25f, 0.25f, 0.25f, 1.0f, 1.0f, 1.0f, 0.3f, 0.3f, 0.3f,

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "models/lighting.hpp"
+
 namespace {
 
 constexpr float barHeight = 0.046f;
@@ -90,13 +92,9 @@ void LogoModel::initialize()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     enableSolidScene();
 
+    // A white point light in front of the panel.
     lightPosition_.set(0.0f, 0.0f, 0.25f, 1.0f);
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float position[] = {lightPosition_.x, lightPosition_.y, lightPosition_.z, lightPosition_.w};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
+    enableLight({.ambient = std::nullopt, .specular = std::nullopt, .position = lightPosition_});
     glShadeModel(GL_SMOOTH);
 }
 

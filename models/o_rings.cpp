@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 ORingsSettings::ORingsSettings() : GLSettings("O-Rings")
@@ -41,16 +42,7 @@ void ORings::initialize()
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
-    const float ambient[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glEnable(GL_LIGHT0);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
-    glEnable(GL_LIGHTING);
+    enableLight({.ambient = grey(0.5f), .localViewer = true});
 }
 
 void ORings::update(float seconds)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -42,25 +43,9 @@ void Atom::initialize()
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
 
-    const float ambient[] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const float white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float black[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
-
-    glMaterialfv(GL_FRONT, GL_AMBIENT, black);
-    glMaterialf(GL_FRONT, GL_SHININESS, 40.0f);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+    enableLight();
     // Each sphere's diffuse colour is the current colour.
-    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glShadeModel(GL_SMOOTH);
+    enableGlossyColours(40.0f, grey(1.0f));
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/base/iexception.hpp"
-#include "models/side_light.hpp"
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 AtlantisSettings::AtlantisSettings() : GLSettings("Atlantis")
@@ -322,17 +323,12 @@ void Atlantis::initialize()
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_DEPTH_TEST);
 
-    const float lightAmbient[] = {0.1f, 0.1f, 0.1f, 1.0f};
-    const float lightDiffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float fromAbove[] = {0.0f, 1.0f, 0.0f, 0.0f};
-    const float sceneAmbient[] = {0.4f, 0.4f, 0.4f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, fromAbove);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
+    // From above.
+    enableLight({.ambient = grey(0.1f),
+                 .specular = std::nullopt,
+                 .position = {0.0f, 1.0f, 0.0f, 0.0f},
+                 .sceneAmbient = grey(0.4f),
+                 .localViewer = false});
 
     const float specular[] = {0.9f, 0.9f, 0.9f, 1.0f};
     const float diffuse[] = {0.518f, 0.742f, 0.894f, 1.0f};

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/side_light.hpp"
+#include "models/lighting.hpp"
 #include "platform/base/random.hpp"
 
 namespace {

@@ -53,7 +53,7 @@ public:
         Colour colour{0.0f, 1.0f, 0.0f};
     };
     ProbeCanvas(IWindow* parent, const IRectangle& rectangle, Options options)
-        : GLCanvas(1, parent, rectangle, options.direct), options_(options)
+        : GLCanvas(parent, rectangle, options.direct), options_(options)
     {
     }
     ~ProbeCanvas() override { stop(); }

@@ -111,7 +111,7 @@ class GLWindowFlavourTest : public GLWindowTest, public ::testing::WithParamInte
 TEST_P(GLWindowFlavourTest, SecondCanvasOfTheFlavourGetsTheSameWindowAndContext)
 {
     const bool direct = GetParam();
-    auto first = std::make_unique<GLCanvas>(1, IWindow::desktopWindow(), rectangle, direct);
+    auto first = std::make_unique<GLCanvas>(IWindow::desktopWindow(), rectangle, direct);
     ASSERT_TRUE(wintest::runUntil([&] { return binding.swaps > 1; }));
     GLWindow* window = first->glWindow();
     EXPECT_EQ(window, &windowOf(direct));
@@ -124,7 +124,7 @@ TEST_P(GLWindowFlavourTest, SecondCanvasOfTheFlavourGetsTheSameWindowAndContext)
     EXPECT_FALSE(window->isVisible());
 
     const int swapsBefore = binding.swaps;
-    GLCanvas second(1, IWindow::desktopWindow(), rectangle, direct);
+    GLCanvas second(IWindow::desktopWindow(), rectangle, direct);
     ASSERT_TRUE(wintest::runUntil([&] { return binding.swaps > swapsBefore + 1; }));
     EXPECT_EQ(second.glWindow(), window);
     EXPECT_EQ(window->context(), context);
@@ -151,7 +151,7 @@ TEST_F(GLWindowTest, ContextFailuresAreReportedAtEveryPaintAndNothingIsDrawn)
         RecordingBinding failing;
         c.arrange(failing);
         testing::internal::CaptureStderr();
-        GLCanvas canvas(1, IWindow::desktopWindow(), rectangle, true);
+        GLCanvas canvas(IWindow::desktopWindow(), rectangle, true);
         ASSERT_TRUE(wintest::runUntil([&] { return failing.versionQueries == 1; }));
         WinInvalidateRect(canvas.glWindow()->handle(), nullptr, FALSE);
         ASSERT_TRUE(wintest::runUntil([&] { return failing.versionQueries == 2; }));
@@ -172,7 +172,7 @@ TEST_F(GLWindowTest, WindowGoneWithItsCanvasIsMadeAgain)
     HWND parentHandle = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP, 1,
                                         nullptr, nullptr);
     IWindow parent(parentHandle);
-    auto* canvas = new GLCanvas(1, &parent, rectangle, true);
+    auto* canvas = new GLCanvas(&parent, rectangle, true);
     canvas->setAutoDeleteObject(true);
     ASSERT_TRUE(wintest::runUntil([&] { return binding.swaps > 1; }));
     GLWindow& window = DirectGLWindow::instance();
@@ -183,7 +183,7 @@ TEST_F(GLWindowTest, WindowGoneWithItsCanvasIsMadeAgain)
     EXPECT_EQ(window.handle(), 0u);
 
     const int swapsBefore = binding.swaps;
-    GLCanvas next(1, IWindow::desktopWindow(), rectangle, true);
+    GLCanvas next(IWindow::desktopWindow(), rectangle, true);
     ASSERT_TRUE(wintest::runUntil([&] { return binding.swaps > swapsBefore + 1; }));
     EXPECT_NE(window.handle(), 0u);
     EXPECT_EQ(window.context(), context);

@@ -32,7 +32,7 @@ public:
     {
         ++updated;
         if (retireOnUpdate)
-            dead = retired;
+            dead = Membership::retired;
         SceneObject::update(seconds);
     }
 
@@ -125,7 +125,7 @@ TEST(SceneObjectListTest, ParkedMemberStaysUnupdatedAndUndrawnUntilMadeLive)
     Probe* live = positionedProbe(0, 0, -3, 1.0f);
     list.add(parked);
     list.add(live);
-    parked->dead = RootDrawable::parked;
+    parked->dead = RootDrawable::Membership::parked;
     parked->angleX = 12.5f;
 
     for (int i = 0; i < 3; ++i) {
@@ -139,7 +139,7 @@ TEST(SceneObjectListTest, ParkedMemberStaysUnupdatedAndUndrawnUntilMadeLive)
     EXPECT_EQ(live->drawn, 3);
     EXPECT_EQ(live->drawnFrom, 3);
 
-    parked->dead = RootDrawable::live;
+    parked->dead = RootDrawable::Membership::live;
     list.updateAll(0.1f);
     list.drawAll();
     EXPECT_EQ(parked->updated, 1);
@@ -158,8 +158,8 @@ TEST(SceneObjectListTest, RetiredMemberLeavesAtTheEndOfTheNextUpdate)
     list.add(last);
     std::weak_ptr<SceneObject> firstWatch = *list.begin();
 
-    first->dead = RootDrawable::retired;
-    kept->dead = RootDrawable::retired;
+    first->dead = RootDrawable::Membership::retired;
+    kept->dead = RootDrawable::Membership::retired;
     list.drawAll();
     list.drawVisible(1.0f, Vector4(), ahead);
     EXPECT_EQ(list.numberOfElements(), 3u);

@@ -32,14 +32,14 @@ protected:
 int liveDrops(const Droplets& droplets)
 {
     int live = 0;
-    for (int i = 0; i < Droplets::dropCount; ++i) live += droplets.drop(i)->dead == RootDrawable::live;
+    for (int i = 0; i < Droplets::dropCount; ++i) live += droplets.drop(i)->dead == RootDrawable::Membership::live;
     return live;
 }
 
 int liveSplashes(const Droplets& droplets)
 {
     int live = 0;
-    for (int i = 0; i < splashCount; ++i) live += droplets.splash(i)->dead == RootDrawable::live;
+    for (int i = 0; i < splashCount; ++i) live += droplets.splash(i)->dead == RootDrawable::Membership::live;
     return live;
 }
 
@@ -51,7 +51,7 @@ float horizontalDistance(const Vector4& p)
 // Updates in slices of 0.1 second until drop i parks; its last position.
 Vector4 flyUntilLanded(Droplets& droplets, int i)
 {
-    for (int slice = 0; slice < 100 && droplets.drop(i)->dead != RootDrawable::parked; ++slice)
+    for (int slice = 0; slice < 100 && droplets.drop(i)->dead != RootDrawable::Membership::parked; ++slice)
         droplets.update(0.1f);
     return droplets.drop(i)->position;
 }
@@ -103,13 +103,13 @@ TEST_F(DropletsTest, InitializeChoosesAPatternAndParksEveryDropAndDroplet)
     EXPECT_EQ(grid->c.z, -7.5f);
     for (int i = 0; i < Droplets::dropCount; ++i, ++it) {
         EXPECT_EQ(it->get(), droplets.drop(i));
-        EXPECT_EQ(droplets.drop(i)->dead, RootDrawable::parked);
+        EXPECT_EQ(droplets.drop(i)->dead, RootDrawable::Membership::parked);
         EXPECT_EQ(droplets.drop(i)->maximumThrust, 2.0f);
         EXPECT_TRUE(droplets.drop(i)->thrustAlongHeading);
     }
     for (int i = 0; i < splashCount; ++i, ++it) {
         EXPECT_EQ(it->get(), droplets.splash(i));
-        EXPECT_EQ(droplets.splash(i)->dead, RootDrawable::parked);
+        EXPECT_EQ(droplets.splash(i)->dead, RootDrawable::Membership::parked);
     }
     EXPECT_TRUE(glIsEnabled(GL_FOG));
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
@@ -132,7 +132,7 @@ TEST_F(DropletsTest, TheRingOutwardsLaunchesAfterHalfASecondAndSplashesOnTheRing
     EXPECT_EQ(droplets.step(), 1);
     EXPECT_NEAR(droplets.timer(), 0.05f, 1e-6);
     const Drop& first = *droplets.drop(0);
-    EXPECT_EQ(first.dead, RootDrawable::live);
+    EXPECT_EQ(first.dead, RootDrawable::Membership::live);
     EXPECT_EQ(first.position.x, 0.0f);
     EXPECT_EQ(first.position.y, 0.0f);
     const Droplets::Aim aim = Droplets::ballisticAim(3.0f, 2.0f, 2.0f);
@@ -148,7 +148,7 @@ TEST_F(DropletsTest, TheRingOutwardsLaunchesAfterHalfASecondAndSplashesOnTheRing
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const Splash& splash = *droplets.splash(i);
-        ASSERT_EQ(splash.dead, RootDrawable::live);
+        ASSERT_EQ(splash.dead, RootDrawable::Membership::live);
         Vector4 v(scaledRandom(draws[3 + 3 * i], -1.5f, 3), scaledRandom(draws[2 + 3 * i], 0, 1.5f),
                   scaledRandom(draws[1 + 3 * i], -1.5f, 3));
         v.normalize();
@@ -161,7 +161,7 @@ TEST_F(DropletsTest, TheRingOutwardsLaunchesAfterHalfASecondAndSplashesOnTheRing
         EXPECT_FLOAT_EQ(splash.position.y, v.y * 0.1f);
         EXPECT_FLOAT_EQ(splash.position.z, landing.z + v.z * 0.1f);
     }
-    EXPECT_EQ(droplets.splash(6)->dead, RootDrawable::parked);
+    EXPECT_EQ(droplets.splash(6)->dead, RootDrawable::Membership::parked);
 }
 
 TEST_F(DropletsTest, TheRingInwardsLandsAtTheCentre)
@@ -181,11 +181,12 @@ TEST_F(DropletsTest, APatternEndsAfterItsLastEventWithAPauseAndARandomSuccessor)
     int landings = 0;
     for (int slice = 0; slice < 200; ++slice) {
         std::vector<bool> live(Droplets::dropCount);
-        for (int i = 0; i < Droplets::dropCount; ++i) live[i] = droplets.drop(i)->dead == RootDrawable::live;
+        for (int i = 0; i < Droplets::dropCount; ++i)
+            live[i] = droplets.drop(i)->dead == RootDrawable::Membership::live;
         const int stepBefore = droplets.step();
         droplets.update(0.1f);
         for (int i = 0; i < Droplets::dropCount; ++i)
-            landings += live[i] && droplets.drop(i)->dead == RootDrawable::parked;
+            landings += live[i] && droplets.drop(i)->dead == RootDrawable::Membership::parked;
         if (stepBefore == 11 && droplets.step() != 11) {
             // Three draws per droplet, six droplets per landing, then the next pattern.
             const auto draws = randomSequence(options.seed, 2 + 18 * landings);
@@ -212,13 +213,13 @@ TEST_F(DropletsTest, TheCrossingJetsSetOffAFireworkOverTheCentre)
     for (int slice = 0; slice < 30 && droplets.leadDrop(); ++slice) droplets.update(0.1f);
     ASSERT_EQ(droplets.leadDrop(), nullptr);
     EXPECT_LT(horizontalDistance(lead->position), 0.1f);
-    EXPECT_EQ(lead->dead, RootDrawable::live);  // flies on
+    EXPECT_EQ(lead->dead, RootDrawable::Membership::live);  // flies on
 
     const auto draws = randomSequence(options.seed, 1 + 3 * 12);
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         const Splash& spark = *droplets.splash(i);
-        ASSERT_EQ(spark.dead, RootDrawable::live);
+        ASSERT_EQ(spark.dead, RootDrawable::Membership::live);
         EXPECT_EQ(spark.position.x, 0.0f);
         EXPECT_EQ(spark.position.y, lead->position.y);
         EXPECT_EQ(spark.position.z, 0.0f);
