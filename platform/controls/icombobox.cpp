@@ -260,13 +260,9 @@ MRESULT IComboBox::defaultProcedure(IEvent& event)
         closeList(false);
         break;
     default:
-        if (forwardOwnNotification(*this, event))
-            return event.result();
         break;
     }
-    return IControl::defaultProcedure(event);
+    return notifyingDefaultProcedure(event);
 }
 
-// Dialog templates make this control by its class name.
-[[maybe_unused]] static const bool registeredForTemplates =
-    (registerControlFactory("WC_COMBOBOX", newTemplateControl<IComboBox>), true);
+[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<IComboBox>("WC_COMBOBOX");
