@@ -7,8 +7,8 @@
 // is no deactivation of the frame: the window core ignores the focus changes that grabs cause.
 //
 // Traps:
-// - One client has one pointer grab and one keyboard grab: a second grab of ours replaces the
-//   first, and releasing either releases both. Keep one object per device at a time.
+// - A client has one pointer grab and one keyboard grab: a second grab of ours of a device
+//   replaces the first, and releasing either object ends it. Keep one object per device at a time.
 // - Do not destroy the object while holding the window system's lock (it makes X calls).
 #pragma once
 #include "platform/window/pmwin.hpp"
