@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <ctime>
 
-#include <X11/Xlib.h>
-
 #include "module/settings.hpp"
 #include "platform/base/iexception.hpp"
 #include "platform/base/random.hpp"
+#include "platform/graphics/display_colors.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/window/pmwin.hpp"
@@ -24,13 +23,7 @@ constexpr unsigned long firstTickMs = 1000;
 
 long displayColorCount()
 {
-    static const long colors = [] {
-        Display* display = platformDisplay();
-        XLockDisplay(display);
-        const int depth = DefaultDepth(display, DefaultScreen(display));
-        XUnlockDisplay(display);
-        return depth >= 24 ? 16777216L : 1L << std::max(depth, 1);
-    }();
+    static const long colors = platformDisplayColorCount();
     return colors;
 }
 

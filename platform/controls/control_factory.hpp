@@ -1,7 +1,7 @@
 // The control factories that make a dialog template's children by class.
 //
 // A control class registers its factory once (from a static initialiser of its own source):
-//     registerControlFactory("WC_NOTEBOOK", newTemplateControl<INotebook>);
+//     [[maybe_unused]] static const bool registered = registerTemplateControl<INotebook>("WC_NOTEBOOK");
 // under the name that resource scripts give the class (the WC_ name, or a quoted class name).
 // A factory makes the control as a child of c.parent, owned by c.owner, at c.rect (pixels), with
 // the template's id, text and style, marks it auto-delete and returns it.
@@ -36,4 +36,12 @@ IWindow* newTemplateControl(const DialogControl& control)
     auto* made = new Control(control.item.id, control.parent, control.owner, control.rect, control.item.style);
     made->setAutoDeleteObject();
     return made;
+}
+
+// Registers newTemplateControl<Control> for the class; true, for the static initialiser.
+template <class Control>
+bool registerTemplateControl(const IString& className)
+{
+    registerControlFactory(className, newTemplateControl<Control>);
+    return true;
 }

@@ -145,10 +145,9 @@ IComboBox& IComboBox::showList(bool show)
     Display* display = platformDisplay();
     ::Window window = platformXWindow(list_->handle());
     XRaiseWindow(display, window);
-    // Every press, also one outside the list, comes to the list, which closes on one outside.
-    XGrabPointer(display, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
     XFlush(display);
+    // Every press, also one outside the list, comes to the list, which closes on one outside.
+    listGrab_ = PointerKeyboardGrab(list_->handle(), PointerKeyboardGrab::pointer, "the combo box's list");
     open_ = true;
     refresh();
     notifyOwner(*this, CBN_SHOWLIST);
@@ -160,8 +159,7 @@ void IComboBox::closeList(bool chosen)
     if (!open_)
         return;
     open_ = false;
-    XUngrabPointer(platformDisplay(), CurrentTime);
-    XFlush(platformDisplay());
+    listGrab_.release();
     list_->hide();
     list_->pressed_ = false;
     refresh();
@@ -260,13 +258,9 @@ MRESULT IComboBox::defaultProcedure(IEvent& event)
         closeList(false);
         break;
     default:
-        if (forwardOwnNotification(*this, event))
-            return event.result();
         break;
     }
-    return IControl::defaultProcedure(event);
+    return notifyingDefaultProcedure(event);
 }
 
-// Dialog templates make this control by its class name.
-[[maybe_unused]] static const bool registeredForTemplates =
-    (registerControlFactory("WC_COMBOBOX", newTemplateControl<IComboBox>), true);
+[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<IComboBox>("WC_COMBOBOX");

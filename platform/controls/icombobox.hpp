@@ -19,6 +19,7 @@
 
 #include "platform/controls/icontrol.hpp"
 #include "platform/controls/ilistbox.hpp"
+#include "platform/window/window_grab.hpp"
 
 constexpr ULONG CBS_SIMPLE = 0x0001;        // these two are shown as a drop-down list as well
 constexpr ULONG CBS_DROPDOWN = 0x0002;
@@ -79,6 +80,7 @@ private:
     bool key(const IKeyboardEvent& event);
 
     std::unique_ptr<IListBox> list_;
+    PointerKeyboardGrab listGrab_;  // while the list shows; released before the list goes
     unsigned long minimumRows_ = 6;
     bool open_ = false;
     unsigned long selectionBeforeOpen_ = notFound;

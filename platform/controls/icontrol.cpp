@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/controls/iselecthandler.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/graphics/look.hpp"
 #include "platform/window/ievent.hpp"
@@ -187,6 +188,13 @@ MRESULT IControl::defaultProcedure(IEvent& event)
         break;
     }
     return IWindow::defaultProcedure(event);
+}
+
+MRESULT IControl::notifyingDefaultProcedure(IEvent& event)
+{
+    if (forwardOwnNotification(*this, event))
+        return event.result();
+    return IControl::defaultProcedure(event);
 }
 
 bool IControl::moveFocus(HWND from, FocusStep step)

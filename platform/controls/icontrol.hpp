@@ -93,6 +93,9 @@ protected:
     // takesPointerFocus(); WM_CHAR: the focus keys, the rest to the owner. Input is dropped
     // while the control is disabled.
     MRESULT defaultProcedure(IEvent& event) override;
+    // Where a control that notifies its owner ends its defaultProcedure: its own notifications go
+    // on to the owner (forwardOwnNotification), everything else to IControl::defaultProcedure.
+    MRESULT notifyingDefaultProcedure(IEvent& event);
 
 private:
     ULONG style_ = 0;

@@ -332,13 +332,9 @@ MRESULT IEntryField::defaultProcedure(IEvent& event)
         notifyOwner(*this, event.parameter2().asUnsignedLong() ? EN_SETFOCUS : EN_KILLFOCUS);
         break;
     default:
-        if (forwardOwnNotification(*this, event))
-            return event.result();
         break;
     }
-    return IControl::defaultProcedure(event);
+    return notifyingDefaultProcedure(event);
 }
 
-// Dialog templates make this control by its class name.
-[[maybe_unused]] static const bool registeredForTemplates =
-    (registerControlFactory("WC_ENTRYFIELD", newTemplateControl<IEntryField>), true);
+[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<IEntryField>("WC_ENTRYFIELD");

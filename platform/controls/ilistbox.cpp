@@ -598,13 +598,9 @@ MRESULT IListBox::defaultProcedure(IEvent& event)
             if (mouse(event))
                 return nullptr;
         }
-        if (forwardOwnNotification(*this, event))
-            return event.result();
         break;
     }
-    return IControl::defaultProcedure(event);
+    return notifyingDefaultProcedure(event);
 }
 
-// Dialog templates make this control by its class name.
-[[maybe_unused]] static const bool registeredForTemplates =
-    (registerControlFactory("WC_LISTBOX", newTemplateControl<IListBox>), true);
+[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<IListBox>("WC_LISTBOX");

@@ -290,13 +290,9 @@ MRESULT IMultiLineEdit::defaultProcedure(IEvent& event)
         break;
     }
     default:
-        if (forwardOwnNotification(*this, event))
-            return event.result();
         break;
     }
-    return IControl::defaultProcedure(event);
+    return notifyingDefaultProcedure(event);
 }
 
-// Dialog templates make this control by its class name.
-[[maybe_unused]] static const bool registeredForTemplates =
-    (registerControlFactory("WC_MLE", newTemplateControl<IMultiLineEdit>), true);
+[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<IMultiLineEdit>("WC_MLE");

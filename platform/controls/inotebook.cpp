@@ -366,13 +366,9 @@ MRESULT INotebook::defaultProcedure(IEvent& event)
         break;
     }
     default:
-        if (forwardOwnNotification(*this, event))
-            return event.result();
         break;
     }
-    return IControl::defaultProcedure(event);
+    return notifyingDefaultProcedure(event);
 }
 
-// Dialog templates make this control by its class name.
-[[maybe_unused]] static const bool registeredForTemplates =
-    (registerControlFactory("WC_NOTEBOOK", newTemplateControl<INotebook>), true);
+[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<INotebook>("WC_NOTEBOOK");

@@ -53,6 +53,4 @@ bool INumericSpinButton::spinBy(long steps)
 
 void INumericSpinButton::entryChanged() { value_ = entryText().asInt(); }
 
-// Dialog templates make this control by its class name.
-[[maybe_unused]] static const bool registeredForTemplates =
-    (registerControlFactory("WC_SPINBUTTON", newTemplateControl<INumericSpinButton>), true);
+[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<INumericSpinButton>("WC_SPINBUTTON");

@@ -193,9 +193,7 @@ MRESULT ISpinButton::defaultProcedure(IEvent& event)
         notifyOwner(*this, event.parameter2().asUnsignedLong() ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
         break;
     default:
-        if (forwardOwnNotification(*this, event))
-            return event.result();
         break;
     }
-    return IControl::defaultProcedure(event);
+    return notifyingDefaultProcedure(event);
 }

@@ -1,13 +1,12 @@
 #include "platform/frame/system_menu.hpp"
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "platform/frame/frame_x11.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/graphics/look.hpp"
+#include "platform/window/window_grab.hpp"
 
 namespace {
 
@@ -22,9 +21,11 @@ struct Menu {
     long itemHeight = 0;
     int hot = -1;
     bool pressed = false;  // a press inside the menu since it opened
+    PointerKeyboardGrab grab;
 };
 
-std::unique_ptr<Menu> current;  // one menu at a time, on the windows' thread
+// One menu at a time, on the windows' thread; never destroyed, so no exit-time X call.
+std::unique_ptr<Menu>& current = *new std::unique_ptr<Menu>;
 
 IRectangle localItemRect(const Menu& menu, int index)
 {
@@ -157,12 +158,7 @@ void SystemMenu::open(HWND frame, const IRectangle& button, const std::vector<Sy
     hints.type = framex::WindowType::popUpMenu;
     framex::prepareTopLevel(hwnd, hints);
     WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
-    Display* display = platformDisplay();
-    ::Window window = ::Window(platformXWindow(hwnd));
-    XGrabPointer(display, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, 0, 0, CurrentTime);
-    XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XFlush(display);
+    current->grab = PointerKeyboardGrab(hwnd, PointerKeyboardGrab::pointerAndKeyboard, "the system menu");
 }
 
 void SystemMenu::close()
@@ -170,10 +166,7 @@ void SystemMenu::close()
     if (!current)
         return;
     std::unique_ptr<Menu> menu = std::move(current);
-    Display* display = platformDisplay();
-    XUngrabPointer(display, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
-    XFlush(display);
+    menu->grab.release();
     WinDestroyWindow(menu->hwnd);
 }
 

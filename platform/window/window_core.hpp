@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/window/pmwin.hpp"
+#include "platform/window/window_grab.hpp"
 
 namespace wincore {
 
@@ -122,7 +123,7 @@ struct System {
     std::unordered_map<HMQ, std::weak_ptr<Queue>> queues;
     HWND focus = 0;
     HWND active = 0;
-    HWND keyboardGrab = 0;              // our window that holds the keyboard (the lock window)
+    PointerKeyboardGrab lockGrab;       // the lock window's grabs
     int pointerHidden = 0;
     std::uint32_t downMask[8] = {};     // keys held down, for KC_PREVDOWN
 };

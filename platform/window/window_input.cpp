@@ -223,7 +223,8 @@ void focusOut(const XFocusChangeEvent& event)
             return;
         // Another client moved the focus while our lock window holds the keyboard: every key
         // still comes here, so nothing was lost.
-        if (event.mode == NotifyWhileGrabbed && sys().keyboardGrab && findLocked(sys().keyboardGrab))
+        const PointerKeyboardGrab& grab = sys().lockGrab;
+        if (event.mode == NotifyWhileGrabbed && grab.keyboardTaken() && findLocked(grab.window()))
             return;
     }
     ::Window now = 0;

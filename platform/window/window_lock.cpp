@@ -1,7 +1,9 @@
 // The lock window of the lock-up: override-redirect, on top, with the keyboard and the pointer.
 #include <X11/Xlib.h>
 
-#include "platform/base/log.hpp"
+#include <mutex>
+#include <utility>
+
 #include "platform/window/window_core.hpp"
 
 using namespace wincore;
@@ -19,17 +21,20 @@ bool platformShowLockWindow(HWND hwnd)
     XLockDisplay(display);
     XRaiseWindow(display, window);
     XSync(display, False);
-    int keyboard = XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    int pointer = XGrabPointer(display, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XFlush(display);
     XUnlockDisplay(display);
-    if (keyboard == GrabSuccess) {
+    // The earlier lock window's grabs go first: releasing them after this grab would end it.
+    PointerKeyboardGrab earlier;
+    {
         std::lock_guard guard(sys().lock);
-        sys().keyboardGrab = window;
+        earlier = std::move(sys().lockGrab);
     }
-    if (keyboard != GrabSuccess || pointer != GrabSuccess)
-        platformLog("another program holds the %s; the lock-up runs without it",
-                    keyboard != GrabSuccess ? "keyboard" : "pointer");
-    return keyboard == GrabSuccess && pointer == GrabSuccess;
+    earlier.release();
+    // Owner events: the saver's windows inside the lock window get their own input.
+    PointerKeyboardGrab grab(window, PointerKeyboardGrab::pointerAndKeyboard, "the lock-up", true);
+    bool taken = grab.taken();
+    {
+        std::lock_guard guard(sys().lock);
+        sys().lockGrab = std::move(grab);
+    }
+    return taken;
 }
