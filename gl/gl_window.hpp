@@ -47,8 +47,6 @@ public:
     HGC context() const { return context_; }
     // The context exists and was made current once; never false again afterwards.
     bool isReady() const { return ready_.load(); }
-    // The flavour asked for; the binding may have made a direct context for an indirect request.
-    bool isDirect() const { return direct_; }
 
 private:
     bool createWindow();

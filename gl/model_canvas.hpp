@@ -31,7 +31,6 @@ public:
     void reposition();
     bool isRepositioning() const { return repositionTimer_.isStarted(); }
     unsigned long repositionInterval() const { return repositionTimer_.interval(); }
-    GLModel& model() const { return *model_; }
 
 private:
     void moveToRandomPlace();

@@ -38,8 +38,6 @@ public:
     int addVertex(const RockVertex& vertex);
     void addFace(int a, int b, int c);
 
-    std::size_t vertexCapacity() const { return vertexCapacity_; }
-
     std::vector<RockVertex> vertices;
     std::vector<RockFace> faces;
 

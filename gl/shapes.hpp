@@ -38,7 +38,6 @@ public:
     {
         return vertices_[primitive.first + index];
     }
-    std::size_t vertexCount() const { return vertices_.size(); }
 
 private:
     std::vector<Primitive> primitives_;

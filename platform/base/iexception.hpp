@@ -15,7 +15,6 @@ public:
 
     // Texts are kept newest last; text(0) is the first one added.
     IException& addText(std::string text);
-    std::size_t textCount() const { return texts_.size(); }
     const char* text(std::size_t index = 0) const;
     ULONG errorId() const { return errorId_; }
     bool isRecoverable() const { return severity_ == recoverable; }

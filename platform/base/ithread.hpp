@@ -29,7 +29,6 @@ public:
     IThread& operator=(const IThread&) = delete;
 
     IThread& setStackSize(std::size_t bytes);
-    std::size_t stackSize() const { return stackSize_; }
 
     // Starts fn on a new thread; the thread owns fn. Throws IInvalidRequest when already started.
     void start(IThreadFn* fn);

@@ -13,7 +13,6 @@ public:
               ULONG style = classDefaultStyle);
 
     ICheckBox& select(bool selected = true);
-    ICheckBox& deselect() { return select(false); }
     bool isSelected() const { return selected_; }
     // Toggles and notifies the owner.
     void click() override;

@@ -1,6 +1,6 @@
 // The class library's combo box, built as a read-only drop-down list: the closed box shows the
 // selected item's text beside a drop-down button; a press on it opens the list below the box in
-// a window of its own (above the box when the screen ends below it), at most minimumRows() rows
+// a window of its own (above the box when the screen ends below it), at most 6 rows (setMinimumRows)
 // high with a scroll bar when more items are there.
 //
 // In the open list a click on an item, or Enter, chooses it: the list closes and the owner gets
@@ -40,7 +40,6 @@ public:
     ~IComboBox() override;
 
     unsigned long add(unsigned long index, const IString& text);
-    unsigned long addAsFirst(const IString& text) { return add(0, text); }
     unsigned long addAsLast(const IString& text) { return add(count(), text); }
     // Byte order: " << Inactive >>" before "3D Lines" before "Warp".
     unsigned long addAscending(const IString& text);
@@ -65,7 +64,6 @@ public:
     HWND listHandle() const { return list_->handle(); }
     // The most rows the open list shows at once (6 unless set).
     IComboBox& setMinimumRows(unsigned long rows);
-    unsigned long minimumRows() const { return minimumRows_; }
     ISize minimumSizeCountingList() const;
 
 protected:

@@ -35,10 +35,8 @@ public:
     ~IControl() override;
 
     IControl& enableTabStop(bool tabStop = true);
-    IControl& disableTabStop() { return enableTabStop(false); }
     bool isTabStop() const { return style_ & WS_TABSTOP; }
     IControl& enableGroup(bool group = true);
-    IControl& disableGroup() { return enableGroup(false); }
     bool isGroup() const { return style_ & WS_GROUP; }
 
     // A disabled control takes no mouse or key input, is skipped by focus moves and draws greyed.
@@ -50,7 +48,6 @@ public:
     ISize minimumSize() const;
     IControl& setMinimumSize(const ISize& size);
     IControl& resetMinimumSize();
-    bool hasMinimumSizeSet() const { return minimumSize_.has_value(); }
 
     IControl& setFont(const IFont& font);
     const IFont& font() const { return font_; }

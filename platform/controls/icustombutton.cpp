@@ -16,9 +16,6 @@ ICustomButtonDrawEvent::ICustomButtonDrawEvent(const IEvent& event) : IEvent(eve
 IGraphicContext& ICustomButtonDrawEvent::graphicContext() const { return *request().context; }
 IRectangle ICustomButtonDrawEvent::itemRect() const { return request().rect; }
 bool ICustomButtonDrawEvent::isHighlighted() const { return request().state.highlighted; }
-bool ICustomButtonDrawEvent::hasFocus() const { return request().state.focused; }
-bool ICustomButtonDrawEvent::isEnabled() const { return request().state.enabled; }
-bool ICustomButtonDrawEvent::isDefault() const { return request().state.isDefault; }
 ICustomButton* ICustomButtonDrawEvent::customButton() const { return request().button; }
 
 bool ICustomButtonDrawHandler::dispatchHandlerEvent(IEvent& event)

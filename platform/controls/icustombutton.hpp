@@ -30,9 +30,6 @@ public:
     IRectangle itemRect() const;
     // Drawn pressed.
     bool isHighlighted() const;
-    bool hasFocus() const;
-    bool isEnabled() const;
-    bool isDefault() const;
     ICustomButton* customButton() const;
     const IPushButton::DrawState& drawState() const { return request().state; }
 

@@ -106,8 +106,6 @@ public:
     IEntryField& setLimit(unsigned long limit);
     unsigned long limit() const { return line_.buffer.limit(); }
     IEntryField& enableReadOnly(bool readOnly = true);
-    IEntryField& disableReadOnly() { return enableReadOnly(false); }
-    bool isReadOnly() const { return readOnly_; }
     IEntryField& selectRange(unsigned long start, unsigned long end);
     IEntryField& selectAll();
     bool hasSelection() const { return line_.buffer.hasSelection(); }

@@ -30,7 +30,6 @@ public:
     // scrollTo(newTop) is called with a top row already limited to the range.
     explicit IScrollBarPart(std::function<void(long)> scrollTo) : scrollTo_(std::move(scrollTo)) {}
     void setRect(const IRectangle& rect) { rect_ = rect; }
-    const IRectangle& rect() const { return rect_; }
     void setRange(long total, long visible, long top);
     long limitTop(long top) const;
     bool isNeeded() const { return total_ > visible_; }
@@ -79,7 +78,6 @@ public:
     void removeAll();
 
     unsigned long count() const { return items_.size(); }
-    bool isEmpty() const { return items_.empty(); }
     // The text of an item; throws IInvalidParameter past the end.
     const IString& itemText(unsigned long index) const;
     void setItemText(unsigned long index, const IString& text);
@@ -118,7 +116,6 @@ public:
     ~IListBox() override;
 
     unsigned long add(unsigned long index, const IString& text);
-    unsigned long addAsFirst(const IString& text) { return add(0, text); }
     unsigned long addAsLast(const IString& text) { return add(count(), text); }
     unsigned long addAscending(const IString& text);
     unsigned long addDescending(const IString& text);
@@ -129,18 +126,14 @@ public:
     IListBox& setItemText(unsigned long index, const IString& text);
     // Selecting sends LN_SELECT when the selection changes; deselecting does not.
     IListBox& select(unsigned long index, bool select = true);
-    IListBox& deselect(unsigned long index) { return select(index, false); }
     unsigned long selection() const { return items_.selection(); }
-    bool isSelected(unsigned long index) const { return items_.isSelected(index); }
     unsigned long locateText(const IString& text, bool caseSensitive = true, unsigned long startIndex = first) const
     {
         return items_.locateText(text, caseSensitive, startIndex);
     }
-    const IListItems& items() const { return items_; }
 
     // The first row shown; setTop keeps the last page full.
     IListBox& setTop(unsigned long index);
-    unsigned long top() const { return top_; }
     long rowHeight() const;
     unsigned long visibleRows() const;
     // Rows shown from the top of the control and the row at a point (notFound below the last).

@@ -36,10 +36,6 @@ public:
     // The entry's limit in characters, for typing and for the minimum width.
     ISpinButton& setLimit(unsigned long characters);
     unsigned long limit() const { return line_.buffer.limit(); }
-    bool isReadOnly() const { return readOnly_; }
-    bool isFastSpin() const { return fastSpin_; }
-    ISpinButton& spinUp(unsigned long steps = 1) { spin(long(steps)); return *this; }
-    ISpinButton& spinDown(unsigned long steps = 1) { spin(-long(steps)); return *this; }
 
     // Where the arrows are, in the control (for input by pointer).
     IRectangle upArrowRect() const;

@@ -14,11 +14,9 @@ public:
                 ULONG style = classDefaultStyle);
 
     IStaticText& setAlignment(Alignment alignment);
-    Alignment alignment() const { return alignment_; }
     IStaticText& enableWordBreak(bool wordBreak = true);
     // At most this many bytes of the text are kept (cut at a character boundary); 0: no limit.
     IStaticText& setLimit(unsigned long limit);
-    unsigned long limit() const { return limit_; }
     IStaticText& setText(const IString& text);
 
 protected:

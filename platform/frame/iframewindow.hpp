@@ -48,7 +48,6 @@ public:
     static DialogTemplate dialogTemplate(unsigned long id);
     ~IFrameWindow() override;
 
-    ULONG frameFlags() const { return flags_; }
     IString title() const;
     IFrameWindow& setTitle(const IString& title);
 
@@ -81,7 +80,6 @@ public:
     bool isActive() const;
     // The colour of the frame's own area (pale grey; the saver's is black).
     IFrameWindow& setBackgroundColor(const IColor& color);
-    IColor backgroundColor() const { return background_; }
     // Shows the frame and runs a modal loop for it; see the traps.
     virtual unsigned long showModally();
     bool isModal() const { return modal_ != nullptr; }

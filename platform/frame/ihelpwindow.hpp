@@ -55,7 +55,6 @@ public:
     // F1's lookup for the focus window (see above).
     IHelpWindow& showHelpFor(HWND focus);
 
-    const HelpFile& file() const { return file_; }
     const std::string& fileName() const { return fileName_; }
     // The help frame while it is open, and its text view.
     IFrameWindow* frame() const;
@@ -80,7 +79,6 @@ public:
 class IHelpSubitemNotFoundEvent : public IEvent {
 public:
     explicit IHelpSubitemNotFoundEvent(const IEvent& event) : IEvent(event) {}
-    unsigned long windowId() const { return parameter2().number1(); }
     unsigned long itemId() const { return parameter2().number2(); }
 };
 

@@ -36,7 +36,6 @@ public:
 
     explicit IMessageBox(IWindow* owner);
     IMessageBox& setTitle(const IString& title) { title_ = title; return *this; }
-    const IString& title() const { return title_; }
     // Styles combine one button set and one icon: okButton | errorIcon.
     Response show(const IString& text, unsigned long style = okButton | informationIcon);
 

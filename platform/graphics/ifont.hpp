@@ -17,9 +17,6 @@ public:
 
     const IString& name() const { return name_; }
     int pointSize() const { return points_; }
-    IFont& setName(const IString& name) { name_ = name; return *this; }
-    IFont& setPointSize(int points) { points_ = points; return *this; }
-    IFont& setBold(bool bold = true) { bold_ = bold; return *this; }
     bool isBold() const { return bold_; }
 
     // Height of a line: the face's ascent plus descent (the tallest character's box).

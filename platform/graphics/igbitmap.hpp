@@ -44,10 +44,8 @@ public:
     // Pixels of exactly this colour are not drawn.
     IGBitmap& setTransparencyColor(const IColor& color);
     IGBitmap& resetTransparencyColor();
-    std::optional<IColor> transparencyColor() const { return transparent_; }
 
     IGBitmap& setViewOption(ViewOption option) { viewOption_ = option; return *this; }
-    ViewOption viewOption() const { return viewOption_; }
 
     IGBitmap& moveTo(const IPoint& position) { position_ = position; return *this; }
     IPoint position() const { return position_; }

@@ -48,8 +48,6 @@ public:
     IGraphicContext(const IGraphicContext&) = delete;
     IGraphicContext& operator=(const IGraphicContext&) = delete;
 
-    // The X window (the presentation-space handle of the Gpi calls).
-    HWND handle() const { return window_; }
     ISize size() const;
     // Bits per pixel of the surface's visual: 16 on a 65536-colour display.
     int colorDepth() const { return depth_; }
@@ -61,10 +59,8 @@ public:
     IGraphicContext& setDrawOperation(DrawOperation operation) { operation_ = operation; return *this; }
     DrawOperation drawOperation() const { return operation_; }
     IGraphicContext& setPenWidth(long width) { penWidth_ = width < 1 ? 1 : width; return *this; }
-    long penWidth() const { return penWidth_; }
     IGraphicContext& setCurrentFont(const IFont& font) { font_ = font; return *this; }
     const IFont& currentFont() const { return font_; }
-    IGraphicContext& setCurrentDrawingPosition(const IPoint& point) { position_ = point; return *this; }
     IPoint currentDrawingPosition() const { return position_; }
     // Limits all drawing to the rectangle; an empty rectangle lifts the limit.
     IGraphicContext& setClipRect(const IRectangle& rect) { clip_ = rect; return *this; }

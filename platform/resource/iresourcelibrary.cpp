@@ -18,16 +18,6 @@ IResourceLibrary::IResourceLibrary(const char* moduleName)
 {
 }
 
-HMODULE IResourceLibrary::handle() const
-{
-    return library_ ? library_->handle() : nullptr;
-}
-
-IString IResourceLibrary::fileName() const
-{
-    return library_ ? library_->fileName() : IString();
-}
-
 // Without a library nothing is looked up: a null handle would mean the program's own resources.
 template <typename Lookup>
 auto IResourceLibrary::find(Lookup lookup, const char* what, ULONG id) const

@@ -18,8 +18,6 @@ public:
     explicit IResourceLibrary(const char* moduleName);
 
     bool isLoaded() const { return library_ != nullptr; }
-    HMODULE handle() const;
-    IString fileName() const;
 
     IString loadString(ULONG id) const;
     std::span<const std::uint8_t> bitmapData(ULONG id) const;

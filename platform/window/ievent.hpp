@@ -14,10 +14,8 @@ public:
     IEventParameter(MPARAM value = nullptr) : value_(value) {}
     operator MPARAM() const { return value_; }
     unsigned long asUnsignedLong() const { return LONGFROMMP(value_); }
-    long asLong() const { return LONG(LONGFROMMP(value_)); }
     unsigned short number1() const { return SHORT1FROMMP(value_); }
     unsigned short number2() const { return SHORT2FROMMP(value_); }
-    unsigned char char3() const { return CHAR3FROMMP(value_); }
     unsigned char char4() const { return CHAR4FROMMP(value_); }
     void* asPointer() const { return value_; }
 
@@ -63,7 +61,6 @@ class IControlEvent : public IEvent {
 public:
     explicit IControlEvent(const IEvent& event) : IEvent(event) {}
     unsigned long controlId() const { return parameter1().number1(); }
-    unsigned long notificationId() const { return parameter1().number2(); }
 };
 
 // WM_CHAR.
@@ -81,7 +78,6 @@ public:
     char character() const { return char(parameter2().number1()); }
     unsigned short virtualKey() const { return parameter2().number2(); }
     unsigned char scanCode() const { return parameter1().char4(); }
-    unsigned char repeatCount() const { return parameter1().char3(); }
 };
 
 // WM_MOUSEMOVE and the button messages: the position is in the window's coordinates.
@@ -91,8 +87,6 @@ public:
     IPoint mousePosition() const { return IPoint(short(parameter1().number1()), short(parameter1().number2())); }
     unsigned short keyFlags() const { return parameter2().number2(); }
     bool isShiftKeyDown() const { return keyFlags() & KC_SHIFT; }
-    bool isCtrlKeyDown() const { return keyFlags() & KC_CTRL; }
-    bool isAltKeyDown() const { return keyFlags() & KC_ALT; }
 };
 
 class IMouseClickEvent : public IMouseEvent {
@@ -122,6 +116,5 @@ private:
 class IResizeEvent : public IEvent {
 public:
     explicit IResizeEvent(const IEvent& event) : IEvent(event) {}
-    ISize oldSize() const { return ISize(parameter1().number1(), parameter1().number2()); }
     ISize newSize() const { return ISize(parameter2().number1(), parameter2().number2()); }
 };

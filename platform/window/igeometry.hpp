@@ -23,8 +23,6 @@ public:
     constexpr ISize(long width = 0, long height = 0) : width_(width), height_(height) {}
     constexpr long width() const { return width_; }
     constexpr long height() const { return height_; }
-    ISize& setWidth(long width) { width_ = width; return *this; }
-    ISize& setHeight(long height) { height_ = height; return *this; }
     friend constexpr bool operator==(ISize, ISize) = default;
 
 private:
@@ -55,9 +53,7 @@ public:
     constexpr long width() const { return maxX_ - minX_; }
     constexpr long height() const { return maxY_ - minY_; }
     constexpr IPoint minXMinY() const { return IPoint(minX_, minY_); }
-    constexpr IPoint maxXMaxY() const { return IPoint(maxX_, maxY_); }
     constexpr IPoint bottomLeft() const { return minXMinY(); }
-    constexpr IPoint topRight() const { return maxXMaxY(); }
     constexpr IPoint center() const { return IPoint((minX_ + maxX_) / 2, (minY_ + maxY_) / 2); }
     constexpr ISize size() const { return ISize(width(), height()); }
     constexpr bool isEmpty() const { return width() == 0 || height() == 0; }

@@ -22,7 +22,6 @@ public:
     virtual bool dispatchHandlerEvent(IEvent& event) = 0;
 
     IHandler& enable(bool enabled = true) { enabled_ = enabled; return *this; }
-    IHandler& disable() { return enable(false); }
     bool isEnabled() const { return enabled_; }
 
 protected:
