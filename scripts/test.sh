@@ -3,14 +3,15 @@
 # runtime and home folders so that nothing of the user's is touched. Four stages:
 #   unit  - the tests, ctest on the normal build (build/)
 #   asan  - the same tests built with AddressSanitizer and UBSan (build-asan/)
-#   tsan  - the threaded tests (windows, GL, the application) under ThreadSanitizer (build-tsan/)
+#   tsan  - the threaded tests (windows, controls, frames, modules, GL, the application) under
+#           ThreadSanitizer (build-tsan/)
 #   fuzz  - each libFuzzer target for a short run (build-fuzz/, clang)
 # NIMGL_TEST_STAGES picks stages ("unit" for a quick run); arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 stages="${NIMGL_TEST_STAGES:-unit asan tsan fuzz}"
 fuzz_seconds="${NIMGL_FUZZ_SECONDS:-20}"
-tsan_labels='^(platform/window|platform/gl|gl|app)$'
+tsan_labels='^(platform/window|platform/gl|platform/controls|platform/frame|module|gl|app)$'
 "$root/scripts/setup.sh"
 # Every include points down the layers (docs/architecture.md); a quick check before any build.
 python3 "$root/scripts/check_layers.py" "$root"
