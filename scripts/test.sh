@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test under a virtual X server of its own, with private settings,
-# runtime and home folders so that nothing of the user's is touched. Three stages:
+# runtime and home folders so that nothing of the user's is touched. Four stages:
 #   unit  - the tests, ctest on the normal build (build/)
 #   asan  - the same tests built with AddressSanitizer and UBSan (build-asan/)
+#   tsan  - the threaded tests (windows, controls, frames, modules, GL, the application) under
+#           ThreadSanitizer (build-tsan/)
 #   fuzz  - each libFuzzer target for a short run (build-fuzz/, clang)
 # NIMGL_TEST_STAGES picks stages ("unit" for a quick run); arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-stages="${NIMGL_TEST_STAGES:-unit asan fuzz}"
+stages="${NIMGL_TEST_STAGES:-unit asan tsan fuzz}"
 fuzz_seconds="${NIMGL_FUZZ_SECONDS:-20}"
+tsan_labels='^(platform/window|platform/gl|platform/controls|platform/frame|module|gl|app)$'
 "$root/scripts/setup.sh"
 # Every include points down the layers (docs/architecture.md); a quick check before any build.
 python3 "$root/scripts/check_layers.py" "$root"
@@ -63,6 +66,14 @@ for stage in $stages; do
       LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         run_ctest "$root/build-asan" "$@"
+      ;;
+    tsan)
+      echo "== threaded tests under ThreadSanitizer"
+      BUILD_DIR="$root/build-tsan" "$root/scripts/build.sh" -DNIMGL_TSAN=ON -DNIMGL_BENCH=OFF
+      # A report ends the test program with an error; tests/tsan.supp holds only reports that lie
+      # wholly inside the system's libraries.
+      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp" \
+        run_ctest "$root/build-tsan" -L "$tsan_labels" "$@"
       ;;
     fuzz)
       echo "== fuzzing, ${fuzz_seconds}s per target"

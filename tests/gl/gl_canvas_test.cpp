@@ -81,7 +81,12 @@ public:
     }
     void drawFrame() override
     {
-        if (onDraw) onDraw();
+        std::function<void()> draw;
+        {
+            std::lock_guard lock(mutex_);
+            draw = onDraw;
+        }
+        if (draw) draw();
         ++frames;
     }
     bool isDoubleBuffered() override { return options_.doubleBuffered; }
@@ -99,8 +104,15 @@ public:
     }
 
     std::atomic<int> frames{0};
-    std::function<void()> onSetup;  // render thread
-    std::function<void()> onDraw;   // render thread
+    // Called on the render thread; set before it starts (or onDraw through setOnDraw).
+    std::function<void()> onSetup;
+    std::function<void()> onDraw;
+    // The main thread changes what a running render thread draws.
+    void setOnDraw(std::function<void()> draw)
+    {
+        std::lock_guard lock(mutex_);
+        onDraw = std::move(draw);
+    }
 
 private:
     Options options_;
@@ -168,11 +180,11 @@ TEST_F(GLCanvasTest, StopWhileDrawingReturnsOnceTheThreadHasEnded)
 {
     auto canvas = runningCanvas();
     std::atomic<bool> inDraw{false}, drawDone{false};
-    canvas->onDraw = [&] {
+    canvas->setOnDraw([&] {
         inDraw = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         drawDone = true;
-    };
+    });
     ASSERT_TRUE(wintest::runUntil([&] { return inDraw.load(); }));
     canvas->stop();
     EXPECT_TRUE(drawDone);

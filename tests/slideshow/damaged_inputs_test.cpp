@@ -19,7 +19,8 @@ void noteAllocation(std::size_t size)
 }
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer owns malloc and calls its hooks instead; a second malloc would crash its start.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
                                                          void (*)(const volatile void*));
 namespace {
