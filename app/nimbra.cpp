@@ -97,6 +97,18 @@ Nimbra::Nimbra(const char* title, bool dialogMode)
     appState().lockupFlag = false;  // the first setLockup then writes and announces the real state
 
     addExtension(new LogoAnimation(this, logoStripId), leftOfTitleBar, thinLine);
+    buildControlRow();
+    buildPreviewPane();
+    selectStoredModuleInList();
+    startHandlingEvents();
+    const ISize frameSize = measureFrame();
+    placeFrame(dialogMode, frameSize);
+    startPreview(frameSize);
+    openHelp();
+}
+
+void Nimbra::buildControlRow()
+{
     const IFont font("WarpSans", 9);
 
     controlRow_ = autoDelete(new IMultiCellCanvas(controlRowId, this, this));
@@ -126,26 +138,42 @@ Nimbra::Nimbra(const char* title, bool dialogMode)
         autoDelete(new BitmapButton(BTN_HELP, controlRow_, controlRow_, helpBitmap, IRectangle(), buttonStyle)), 4,
         1);
     addExtension(controlRow_, aboveClient, thinLine);
+}
 
+void Nimbra::buildPreviewPane()
+{
     previewPane_ = new PreviewPane(previewPaneId, this, this);
     moduleWindow_ = nullptr;
     moduleParent_ = previewPane_;
     setClient(previewPane_);
+}
 
+void Nimbra::selectStoredModuleInList()
+{
     unsigned long stored = moduleList_->locateText(appState().currentModuleName, false);
     if (stored != IComboBox::notFound) moduleList_->select(stored);
+}
 
+void Nimbra::startHandlingEvents()
+{
     ICommandHandler::handleEventsFor(this);
     IFrameHandler::handleEventsFor(this);
     ISelectHandler::handleEventsFor(moduleList_);
+}
 
+ISize Nimbra::measureFrame()
+{
     // Shown once at 0 x 0 so the frame lays out its title bar and extensions.
     sizeTo(ISize(0, 0));
     show();
     ISize frameSize = frameRectFor(IRectangle(IPoint(0, 0), previewSize)).size();
     hide();
     sizeTo(frameSize);
+    return frameSize;
+}
 
+void Nimbra::placeFrame(bool dialogMode, const ISize& frameSize)
+{
     const char* app = appState().applicationName;
     if (dialogMode || !WinRestoreWindowPos(app, winPosKey, handle())) {
         ISize desktop = desktopWindow()->size();
@@ -153,6 +181,10 @@ Nimbra::Nimbra(const char* title, bool dialogMode)
         show();
         WinSetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     }
+}
+
+void Nimbra::startPreview(const ISize& frameSize)
+{
     if (isMinimized()) {
         setRestoreRect(IRectangle(restoreRect().minXMinY(), frameSize));
         checkModule(appState().currentModuleName);  // the preview waits for the first activation
@@ -161,7 +193,10 @@ Nimbra::Nimbra(const char* title, bool dialogMode)
         selectModule(appState().currentModuleName);
         previewStarted_ = true;
     }
+}
 
+void Nimbra::openHelp()
+{
     IHelpWindow::Settings settings;
     settings.setTitle(resources().loadString(helpTitleStringId));
     settings.setHelpTable(helpTableId);

@@ -77,6 +77,18 @@ private:
 
     // Moves settings files damaged by a hand edit aside before anything reads them.
     void setAsideDamagedSettings();
+    // The construction's steps, in their order.
+    void buildControlRow();  // the module list and the three buttons
+    void buildPreviewPane();
+    void selectStoredModuleInList();
+    void startHandlingEvents();
+    ISize measureFrame();  // the frame's size around the preview, taken at its own layout
+    // Centred on the desktop and shown as a dialog or when no position is stored; else where it was.
+    void placeFrame(bool dialogMode, const ISize& frameSize);
+    // Runs the chosen module in the preview, or waits for the first activation when minimized.
+    void startPreview(const ISize& frameSize);
+    // The help window; without its file a message box says there is no help.
+    void openHelp();
     void storePosition();
     void testSaver();
     bool previewLost() const;

@@ -26,9 +26,6 @@ public:
     ScreenSaver(IWindow* parent, IWindow* owner, long seconds);
     ~ScreenSaver() override;
 
-    // Stops the module, the timer and shows the pointer; closes a test saver.
-    virtual void end();
-
     long seconds() const { return seconds_; }
     std::int32_t moduleIndex() const { return moduleIndex_; }
     IWindow* moduleWindow() const { return moduleWindow_; }
@@ -40,6 +37,8 @@ protected:
     bool mouseMoved(IMouseEvent& event) override;
 
 private:
+    // Stops the module, the timer and shows the pointer; closes a test saver.
+    void end();
     void passToOwner(const IEvent& event);
     void showPointer();
 

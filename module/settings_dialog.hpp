@@ -88,8 +88,6 @@ public:
     // controls go (the object itself is deleted only after them).
     void store();
 
-    virtual void buildControls();
-    virtual void undo();
     virtual void setDefaults();
 
 protected:
@@ -97,6 +95,10 @@ protected:
     MRESULT defaultProcedure(IEvent& event) override;
 
 private:
+    void buildControls();
+    // Re-reads the stored values into the controls.
+    void undo();
+
     std::unique_ptr<GLSettings> settings_;
     std::list<std::unique_ptr<SettingLink>> links_;
     bool stored_ = false;

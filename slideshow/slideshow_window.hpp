@@ -27,9 +27,6 @@ public:
 
     // Paints the whole window: black, and the picture centred on it.
     virtual void draw(IGraphicContext& context);
-    // The "SlideShow" application of the settings file over the defaults.
-    virtual void loadSettings();
-
     void buildFileList();
     // The timer's step: follows the Delay setting and shows another picture.
     void tick();
@@ -49,6 +46,8 @@ protected:
     bool paintWindow(IPaintEvent& event) override;
 
 private:
+    // The "SlideShow" application of the settings file over the defaults.
+    void loadSettings();
     // The picture at the drawn size, made once per size.
     const IGBitmap& pictureSized(const ISize& size);
 

@@ -8,6 +8,7 @@
 #include "app/nimglr_client.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -18,9 +19,7 @@ class AppStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nimgl-state-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = scratch.path();
         setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
         appState() = AppState{};
         lockupOnCount = lockupOffCount = 0;
@@ -29,8 +28,8 @@ protected:
         calls.lockupOn = [] { ++lockupOnCount; };
         calls.lockupOff = [] { ++lockupOffCount; };
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     static IProfile user() { return IProfile::userProfile(); }
+    ScratchFolder scratch{"nimgl-state"};
     std::string dir;
 };
 

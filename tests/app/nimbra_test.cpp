@@ -13,6 +13,7 @@
 #include "platform/controls/icombobox.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -33,9 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(usePrivateScreen());  // the tests look at the active window and the focus
-        char pattern[] = "/tmp/nimgl-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = scratch.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
         setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);  // a token of this test's own
@@ -46,10 +45,10 @@ protected:
     void TearDown() override
     {
         ASSERT_EQ(chdir("/"), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     static IProfile user() { return IProfile::userProfile(); }
     static HWND saverWindow() { return WinWindowFromID(HWND_DESKTOP, ScreenSaver::frameId); }
+    ScratchFolder scratch{"nimgl-config"};
     std::string dir;
 };
 

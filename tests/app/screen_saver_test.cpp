@@ -9,6 +9,7 @@
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/ipushbutton.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -44,9 +45,7 @@ class ScreenSaverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nimgl-saver-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = scratch.path();
         setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
         IApplication::current().setUserResourceLibrary("nimgl");
         if (!counting) {
@@ -63,12 +62,12 @@ protected:
     void TearDown() override
     {
         WinDestroyWindow(host);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     static void send(const ScreenSaver* saver, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
     {
         WinSendMsg(saver->handle(), msg, mp1, mp2);
     }
+    ScratchFolder scratch{"nimgl-saver"};
     std::string dir;
     HWND host = 0;
     IWindow* hostWindow = nullptr;

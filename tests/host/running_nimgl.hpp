@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/scratch_folder.hpp"
 #include "tests/support/xvfb_server.hpp"
 
 namespace hosttest {
@@ -85,9 +86,7 @@ protected:
         ASSERT_FALSE(server.displayName().empty());
         display = XOpenDisplay(server.displayName().c_str());
         ASSERT_NE(display, nullptr);
-        char pattern[] = "/tmp/nimgl-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = scratch.path();
     }
     void TearDown() override
     {
@@ -96,7 +95,6 @@ protected:
             waitpid(program, nullptr, 0);
         }
         if (display) XCloseDisplay(display);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     // nimgl with the arguments on the display, the module stored as the user's choice (none: the
@@ -188,6 +186,7 @@ protected:
     std::string workingDirectory;  // empty: the test's own
     XvfbServer server{"640x480x24"};
     Display* display = nullptr;
+    ScratchFolder scratch{"nimgl-run"};
     std::string dir;
     pid_t program = -1;
 };

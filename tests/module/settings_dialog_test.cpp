@@ -11,6 +11,7 @@
 #include "platform/controls/istatictext.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -31,9 +32,7 @@ class SettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nimgl-dialog-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = scratch.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
         IApplication::current().setUserResourceLibrary("nimgl");
         dialog = new ModuleSettingsDialog("Two Settings");
@@ -42,7 +41,6 @@ protected:
     {
         delete dialog;
         ASSERT_EQ(chdir("/"), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     // Adds the pages a model module adds, and returns the settings page.
     SettingsPage* addPages()
@@ -67,6 +65,7 @@ protected:
         HWND frame = dialog->handle();
         WinDestroyWindow(frame);  // the pages go with the notebook and store their settings
     }
+    ScratchFolder scratch{"nimgl-dialog"};
     std::string dir;
     ModuleSettingsDialog* dialog = nullptr;
     SettingsPage* dive = nullptr;

@@ -9,6 +9,7 @@
 #include "module/settings.hpp"
 #include "platform/base/iexception.hpp"
 #include "platform/profile/iprofile.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -34,16 +35,14 @@ class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nimgl-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = scratch.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
     void TearDown() override
     {
         ASSERT_EQ(chdir("/"), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
+    ScratchFolder scratch{"nimgl-settings"};
     std::string dir;
 };
 

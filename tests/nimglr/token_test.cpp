@@ -11,6 +11,7 @@
 #include "nimglr/nimglr.hpp"
 #include "platform/base/iexception.hpp"
 #include "platform/module/module.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -32,9 +33,7 @@ protected:
     void SetUp() override
     {
         if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = runtime;
-        char pattern[] = "/tmp/nimgl-token-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = scratch.path();
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
     // The environment is the process's: the runtime folder goes back to what it was.
@@ -42,8 +41,8 @@ protected:
     {
         if (previousRuntime) setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
         else unsetenv("XDG_RUNTIME_DIR");
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
     }
+    ScratchFolder scratch{"nimgl-token"};
     std::string dir;
     std::optional<std::string> previousRuntime;
 };

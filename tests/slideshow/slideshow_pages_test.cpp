@@ -28,6 +28,7 @@
 #include "platform/resource/iapplication.hpp"
 #include "slideshow/directory_dialog.hpp"
 #include "slideshow/slideshow_pages.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -46,9 +47,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(usePrivateScreen());
-        char pattern[] = "/tmp/nimgl-slidepages-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        ASSERT_EQ(chdir(pattern), 0);
+        ASSERT_EQ(chdir(scratch.path().c_str()), 0);
         dir = cwd();  // resolved, as the dialog shows it
         IApplication::current().setUserResourceLibrary("nimgl");
         dialog = new ModuleSettingsDialog("Slide Show Settings");
@@ -58,7 +57,6 @@ protected:
         if (WinIsWindow(0, dialog->handle())) WinDestroyWindow(dialog->handle());
         delete dialog;
         ASSERT_EQ(chdir("/"), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     SlideShowSettingsPage* addPages()
     {
@@ -76,6 +74,7 @@ protected:
     void closeDialog() { WinDestroyWindow(dialog->handle()); }
     static IProfile file() { return IProfile("nimgl.ini"); }
 
+    ScratchFolder scratch{"nimgl-slidepages"};
     std::string dir;
     ModuleSettingsDialog* dialog = nullptr;
     SlideShowSettingsPage* page = nullptr;

@@ -6,9 +6,9 @@
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
+#include "platform/base/log.hpp"
 #include "platform/base/random.hpp"
 
 ModelHost::ModelHost(GLModelMgr& manager, Options options)
@@ -105,17 +105,13 @@ PrivateWorkingDirectory::PrivateWorkingDirectory()
     char previous[PATH_MAX];
     if (!getcwd(previous, sizeof previous)) throw std::runtime_error("getcwd failed");
     previous_ = previous;
-    std::string pattern = (std::filesystem::temp_directory_path() / "nimgl-model-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    if (chdir(path().c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
 PrivateWorkingDirectory::~PrivateWorkingDirectory()
 {
-    if (chdir(previous_.c_str()) != 0) return;  // leave the folder rather than remove the cwd
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    // Never left inside the folder that goes next.
+    if (chdir(previous_.c_str()) != 0 && chdir("/") != 0) platformLog("cannot leave %s", path().c_str());
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "gl/model.hpp"
 #include "tests/support/gl_context.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 class ModelHost {
 public:
@@ -89,11 +90,11 @@ public:
     PrivateWorkingDirectory(const PrivateWorkingDirectory&) = delete;
     PrivateWorkingDirectory& operator=(const PrivateWorkingDirectory&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
 
 private:
     std::string previous_;
-    std::string path_;
+    ScratchFolder folder_{"nimgl-model"};
 };
 
 // One row of a settings list as the settings page would show it.

@@ -7,20 +7,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "tests/support/scratch_folder.hpp"
 
 using Bytes = std::vector<std::uint8_t>;
 
-class TempDir {
+class TempDir : public ScratchFolder {
 public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/nimgl-image-XXXXXX";
-        path_ = mkdtemp(pattern) ? pattern : "";
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    TempDir() : ScratchFolder("nimgl-image") {}
     std::string write(const std::string& name, const Bytes& bytes) const
     {
         std::string target = file(name);
@@ -30,12 +23,9 @@ public:
     // Runs /usr/bin/convert with the arguments; the output name is relative to the folder.
     bool convert(const std::string& arguments, const std::string& output) const
     {
-        std::string command = "cd '" + path_ + "' && /usr/bin/convert " + arguments + " '" + output + "' 2>/dev/null";
+        std::string command = "cd '" + path() + "' && /usr/bin/convert " + arguments + " '" + output + "' 2>/dev/null";
         return std::system(command.c_str()) == 0;
     }
-
-private:
-    std::string path_;
 };
 
 inline Bytes readBytes(const std::string& path)

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/scratch_folder.hpp"
+
 namespace profile_test {
 
 inline std::string readFile(const std::string& path)
@@ -41,10 +43,8 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nimgl-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
         // The canonical form, so that paths compare with what IProfile::name() answers.
-        dir = std::filesystem::canonical(pattern).string();
+        dir = std::filesystem::canonical(scratch.path()).string();
         oldCwd = std::filesystem::current_path().string();
         for (const char* name : {"USER_INI", "XDG_CONFIG_HOME", "HOME"}) {
             const char* value = std::getenv(name);
@@ -62,12 +62,10 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        std::error_code ignored;
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(dir, ignored);
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
+    ScratchFolder scratch{"nimgl-profile"};
     std::string dir;
     std::string oldCwd;
     std::map<std::string, std::optional<std::string>> savedEnv;

@@ -13,6 +13,7 @@
 #include "platform/module/module.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "platform/resource/resource.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -252,9 +253,8 @@ TEST(IApplication, UserResourceLibrary)
 
 TEST(ResourceCompiler, RejectsMalformedScriptsWithTheirLine)
 {
-    char pattern[] = "/tmp/nimgl-rc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const ScratchFolder scratch("nimgl-rc");
+    const std::string& dir = scratch.path();
     const std::string compiler = std::string(NIMGL_SOURCE_DIR) + "/platform/resource/rc.py";
     std::ofstream(dir + "/text.bmp") << "not a bitmap, but long enough to be read";
 
@@ -288,7 +288,6 @@ TEST(ResourceCompiler, RejectsMalformedScriptsWithTheirLine)
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_NE(access((dir + "/out.cpp").c_str(), F_OK), 0);
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
