@@ -87,9 +87,8 @@ void Nimbra::SaverToken::release()
 }
 
 Nimbra::Nimbra(const char* title, bool dialogMode)
-    : IFrameWindow(frameId, title, nimbraFrameFlags(dialogMode)), exceptionFn_(this)
+    : IFrameWindow(frameId, title, nimbraFrameFlags(dialogMode)), dialogOwner_(this), exceptionFn_(this)
 {
-    setSettingsDialogOwner(this);
     exceptionFn_.install();
     setAsideDamagedSettings();
     loadProfile();
@@ -222,7 +221,6 @@ Nimbra::~Nimbra()
     helpHandler_.reset();
     help_.reset();
     exceptionFn_.uninstall();
-    if (settingsDialogOwner() == this) setSettingsDialogOwner(nullptr);
 }
 
 void Nimbra::selectModule(const IString& name)

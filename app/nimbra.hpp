@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/quiet_exception_fn.hpp"
+#include "module/settings_dialog.hpp"
 #include "platform/controls/iselecthandler.hpp"
 #include "platform/frame/iframehandler.hpp"
 #include "platform/frame/iframewindow.hpp"
@@ -93,6 +94,7 @@ private:
     void testSaver();
     bool previewLost() const;
 
+    SettingsDialogOwner dialogOwner_;
     QuietExceptionFn exceptionFn_;
     SaverToken token_;
     IMultiCellCanvas* controlRow_ = nullptr;

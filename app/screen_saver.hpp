@@ -26,7 +26,6 @@ public:
     ScreenSaver(IWindow* parent, IWindow* owner, long seconds);
     ~ScreenSaver() override;
 
-    long seconds() const { return seconds_; }
     std::int32_t moduleIndex() const { return moduleIndex_; }
     IWindow* moduleWindow() const { return moduleWindow_; }
 

@@ -74,7 +74,6 @@ public:
     bool isSetUp() const { return setupDone_.load(); }
     // A render thread has been started and has not ended.
     bool isRendering() const { return renderThread_.isStarted(); }
-    bool isShowingFrames() const { return visible_.load(); }
     int msPerFrame() const { return msPerFrame_.load(); }
     // How frames reach the screen, as chosen by the render thread at its start.
     Present presentStep() const { return presentStep_.load(); }

@@ -36,18 +36,23 @@ T* autoDelete(T* window)
 
 }  // namespace
 
-void setSettingsDialogOwner(IFrameWindow* owner)
+SettingsDialogOwner::SettingsDialogOwner(IFrameWindow* frame) : previous_(dialogOwner)
 {
-    dialogOwner = owner;
+    dialogOwner = frame;
 }
 
-IFrameWindow* settingsDialogOwner()
+SettingsDialogOwner::~SettingsDialogOwner()
+{
+    dialogOwner = previous_;
+}
+
+IFrameWindow* SettingsDialogOwner::current()
 {
     return dialogOwner;
 }
 
 ModuleSettingsDialog::ModuleSettingsDialog(const IString& title)
-    : IFrameWindow(dialogTemplate(templateId), settingsDialogOwner())
+    : IFrameWindow(dialogTemplate(templateId), SettingsDialogOwner::current())
 {
     setTitle(title);
     notebook = new INotebook(notebookId, this);
@@ -143,7 +148,7 @@ void reportSettingsNotSaved(const IException& error)
 {
     const IResourceLibrary& resources = IApplication::current().userResourceLibrary();
     IString text = resources.loadString(saveFailedStringId) + "\n\n" + error.text();
-    IMessageBox box(settingsDialogOwner());
+    IMessageBox box(SettingsDialogOwner::current());
     box.setTitle(resources.loadString(titleStringId));
     box.show(text, IMessageBox::okButton | IMessageBox::errorIcon);
 }

@@ -29,10 +29,21 @@ public:
     INotebook* notebook;
 };
 
-// The frame that owns the settings dialogs and their message boxes: the configuration window while
-// it is open, else none (the dialogs are then top-level windows of their own).
-void setSettingsDialogOwner(IFrameWindow* owner);
-IFrameWindow* settingsDialogOwner();
+// Makes a frame the owner of the settings dialogs and their message boxes while this object lives:
+// the configuration window holds one, so the dialogs open over it; with none they are top-level.
+// A member of the frame, so the place is given back also when the frame's construction fails.
+class SettingsDialogOwner {
+public:
+    explicit SettingsDialogOwner(IFrameWindow* frame);
+    ~SettingsDialogOwner();
+    SettingsDialogOwner(const SettingsDialogOwner&) = delete;
+    SettingsDialogOwner& operator=(const SettingsDialogOwner&) = delete;
+
+    static IFrameWindow* current();
+
+private:
+    IFrameWindow* previous_;
+};
 
 // Tells the user, in a message box owned by the configuration window, that a page's settings could
 // not be stored and why. The pages' dialogs close all the same.

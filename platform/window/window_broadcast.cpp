@@ -1,4 +1,4 @@
-// WinBroadcastMsg, and the lock window with its grabs.
+// WinBroadcastMsg: a message to every frame (or every window) below a parent, sent or posted.
 #include <vector>
 
 #include "platform/window/window_core.hpp"

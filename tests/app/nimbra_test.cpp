@@ -161,7 +161,7 @@ TEST_F(NimbraTest, ThePositionIsStoredOnCloseAndRestoredAtTheNextStart)
     EXPECT_EQ(again.position(), moved);
 }
 
-TEST_F(NimbraTest, AFailedConstructionPutsBackTheFunctionAndTheToken)
+TEST_F(NimbraTest, AFailedConstructionPutsBackTheFunctionTheTokenAndTheDialogOwner)
 {
     static BrokenModule* broken = nullptr;
     if (!broken) addModule(broken = new BrokenModule);
@@ -169,6 +169,7 @@ TEST_F(NimbraTest, AFailedConstructionPutsBackTheFunctionAndTheToken)
     IExceptionFn* before = IWindow::exceptionFunction();
     EXPECT_THROW(Nimbra("Nimbra GL 97c", false), IOutOfWindowResource);
     EXPECT_EQ(IWindow::exceptionFunction(), before);
+    EXPECT_EQ(SettingsDialogOwner::current(), nullptr) << "no dialog is owned by the half-built window";
     EXPECT_FALSE(appState().saverStarted);
     EXPECT_EQ(nimglrCalls().acquireSaverToken(0), 1u) << "the token is free again";
     nimglrCalls().releaseSaverToken();
