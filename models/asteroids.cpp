@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float metresPerUnit = 1000.0f;
 constexpr float innerRadius = 500.0f;  // metres: no pull this close to the centre
 constexpr float maximumSlice = 0.1f;   // seconds of simulation per step
 constexpr float shortestFrame = 0.00001f;
