@@ -61,7 +61,7 @@ ScreenSaver::~ScreenSaver()
 {
     showPointer();
     seconds_ = 0;
-    end();
+    end();  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
     IFrameHandler::stopHandlingEventsFor(this);
     IKeyboardHandler::stopHandlingEventsFor(this);
     IMouseHandler::stopHandlingEventsFor(this);

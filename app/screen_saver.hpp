@@ -24,6 +24,8 @@ public:
 
     // Made on the heap; it deletes itself when its window is destroyed.
     ScreenSaver(IWindow* parent, IWindow* owner, long seconds);
+    ScreenSaver(const ScreenSaver&) = delete;
+    ScreenSaver& operator=(const ScreenSaver&) = delete;
     ~ScreenSaver() override;
 
     // Stops the module, the timer and shows the pointer; closes a test saver.

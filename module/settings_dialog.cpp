@@ -97,7 +97,7 @@ SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
     setDefaultCell(ISize(4, 4));
     setColumnWidth(4, 5);
     setRowHeight(12, 5);
-    buildControls();
+    buildControls();  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
 
     auto* buttons = autoDelete(new IMultiCellCanvas(65, this, this));
     auto* undoButton = autoDelete(new IPushButton(undoId, buttons, buttons, IRectangle(),
@@ -112,7 +112,7 @@ SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
 
     setColumnWidth(1, 1, true).setColumnWidth(6, 1, true);
     setRowHeight(19, 1, true).setRowHeight(21, defaultCell().height());
-    undo();
+    undo();  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
 }
 
 SettingsPage::~SettingsPage()

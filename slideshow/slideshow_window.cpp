@@ -37,7 +37,7 @@ long displayColorCount()
 SlideShow::SlideShow(IWindow* parent)
     : ICanvas(1024, parent, parent, IRectangle(IPoint(0, 0), parent->size()))
 {
-    loadSettings();
+    loadSettings();  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
     handleEventsFor(this);
     setBackgroundColor(IColor::black);
     buildFileList();
