@@ -25,6 +25,7 @@ extern "C" __attribute__((visibility("default"))) bool nimglChooseModule(const c
         return true;
     }
     std::vector<std::string> names;
+    names.reserve(std::size_t(modules.count()));
     for (std::int32_t i = 0; i < modules.count(); ++i) names.emplace_back(modules.item(i)->name());
     std::sort(names.begin(), names.end());
     std::string list;

@@ -19,6 +19,8 @@ public:
 
     LogoAnimation(IWindow* parentFrame, ULONG id);
     // Stops the thread and waits until it has ended, then frees the picture.
+    LogoAnimation(const LogoAnimation&) = delete;
+    LogoAnimation& operator=(const LogoAnimation&) = delete;
     ~LogoAnimation() override;
 
     // The picture's lower left in a strip `stripHeight` high: centred vertically, 1 from the left.

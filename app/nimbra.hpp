@@ -51,6 +51,8 @@ public:
     static long testSeconds;
 
     Nimbra(const char* title, bool dialogMode);
+    Nimbra(const Nimbra&) = delete;
+    Nimbra& operator=(const Nimbra&) = delete;
     ~Nimbra() override;
 
     // Makes the module of that name (compared byte for byte) the previewed and chosen one.
@@ -73,6 +75,9 @@ private:
     struct SaverToken {
         void acquire();
         void release();
+        SaverToken() = default;
+        SaverToken(const SaverToken&) = delete;
+        SaverToken& operator=(const SaverToken&) = delete;
         ~SaverToken() { release(); }
     };
 

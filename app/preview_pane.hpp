@@ -10,6 +10,8 @@
 class PreviewPane : public ICanvas, public IPaintHandler {
 public:
     PreviewPane(ULONG id, IWindow* parent, IWindow* owner);
+    PreviewPane(const PreviewPane&) = delete;
+    PreviewPane& operator=(const PreviewPane&) = delete;
     ~PreviewPane() override;
 
     // Neither repaints: the window system repaints the pane when a module's window leaves it.

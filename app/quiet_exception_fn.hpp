@@ -5,14 +5,13 @@
 
 class QuietExceptionFn : public IExceptionFn {
 public:
-    explicit QuietExceptionFn(IWindow* owner) : owner_(owner) {}
+    explicit QuietExceptionFn(IWindow* /*owner*/) {}
     bool handleException(IException&, IEvent&) override { return true; }
 
     // Makes this the process's function. Owners call uninstall() when they go, in any order.
     void install() { IWindow::setExceptionFunction(this); }
     void uninstall() { IWindow::removeExceptionFunction(this); }
+    QuietExceptionFn(const QuietExceptionFn&) = delete;
+    QuietExceptionFn& operator=(const QuietExceptionFn&) = delete;
     ~QuietExceptionFn() override { uninstall(); }
-
-private:
-    IWindow* owner_;
 };

@@ -24,6 +24,8 @@ public:
 
     // Made on the heap; it deletes itself when its window is destroyed.
     ScreenSaver(IWindow* parent, IWindow* owner, long seconds);
+    ScreenSaver(const ScreenSaver&) = delete;
+    ScreenSaver& operator=(const ScreenSaver&) = delete;
     ~ScreenSaver() override;
 
     std::int32_t moduleIndex() const { return moduleIndex_; }

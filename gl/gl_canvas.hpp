@@ -33,6 +33,8 @@ class GLCanvas : public ICanvas {
 public:
     // The canvas's window id is always 333.
     GLCanvas(IWindow* parent, const IRectangle& rectangle, bool direct);
+    GLCanvas(const GLCanvas&) = delete;
+    GLCanvas& operator=(const GLCanvas&) = delete;
     ~GLCanvas() override;
 
     // The scene operations, on the render thread.

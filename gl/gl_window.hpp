@@ -22,6 +22,8 @@ class GLWindow : public IWindow {
 public:
     // parent is not used: the window is made in the object window, parked until a canvas takes it.
     GLWindow(unsigned long id, IWindow* parent, const IRectangle& rectangle, bool direct);
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
     ~GLWindow() override;
 
     // With a canvas: the window becomes its child and is owned by it (a window destroyed with a

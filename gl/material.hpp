@@ -31,11 +31,13 @@ Material* newPresetMaterial(int index);
 // A new preset chosen at random with the system's generator; the caller owns it.
 Material* randomMaterial();
 
+// NOLINTBEGIN(bugprone-macro-parentheses): a class name cannot be parenthesised
 #define NIMGL_MATERIAL_PRESET(Name)  \
     class Name : public Material {   \
     public:                          \
         Name();                      \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 NIMGL_MATERIAL_PRESET(EmeraldMaterial);
 NIMGL_MATERIAL_PRESET(JadeMaterial);

@@ -46,7 +46,7 @@ float wholeDegrees(float angle);
 
 class GLModelMgr {
 public:
-    virtual ~GLModelMgr() {}
+    virtual ~GLModelMgr() = default;
     // The model's name in the module list and in dialog titles.
     virtual const char* title() = 0;
     // A new settings list of the model, constructed and loaded.

@@ -12,6 +12,8 @@ public:
     // Takes ownership of the model.
     ModelCanvas(IWindow* parent, GLModel* model, bool direct);
     // Stops the render thread, then deletes the model with the context current on this thread.
+    ModelCanvas(const ModelCanvas&) = delete;
+    ModelCanvas& operator=(const ModelCanvas&) = delete;
     ~ModelCanvas() override;
 
     void resetViewport(long width, long height) override { model_->reshape(width, height); }

@@ -8,6 +8,8 @@ class GLModelModule : public ScreenSaverWindowModule {
 public:
     // Takes ownership of the manager.
     explicit GLModelModule(GLModelMgr* manager);
+    GLModelModule(const GLModelModule&) = delete;
+    GLModelModule& operator=(const GLModelModule&) = delete;
     ~GLModelModule() override;
 
     void reserved1() override {}

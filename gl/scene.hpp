@@ -51,6 +51,8 @@ class SceneObjectList;
 class SceneObject : public RootDrawable {
 public:
     SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
 
     void draw(float t) override;

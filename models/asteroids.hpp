@@ -87,6 +87,8 @@ public:
 
     // "Count" and "Quality" are read once, within their ranges.
     explicit Asteroids(AsteroidsSettings* settings);
+    Asteroids(const Asteroids&) = delete;
+    Asteroids& operator=(const Asteroids&) = delete;
     ~Asteroids() override;
 
     void initialize() override;

@@ -41,6 +41,8 @@ public:
 class Cube : public GLModel {
 public:
     explicit Cube(GLSettings* settings);
+    Cube(const Cube&) = delete;
+    Cube& operator=(const Cube&) = delete;
     ~Cube() override;
 
     void initialize() override;

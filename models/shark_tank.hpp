@@ -70,6 +70,8 @@ public:
 
     // "Count" is read once, within its range.
     explicit Atlantis(AtlantisSettings* settings);
+    Atlantis(const Atlantis&) = delete;
+    Atlantis& operator=(const Atlantis&) = delete;
     ~Atlantis() override;
 
     void initialize() override;

@@ -12,6 +12,8 @@ public:
                  ULONG style = ICustomButton::classDefaultStyle);
     BitmapButton(ULONG id, IWindow* parent, IWindow* owner, const IGBitmap& normal, const IGBitmap& pressed,
                  const IRectangle& rect, ULONG style = ICustomButton::classDefaultStyle);
+    BitmapButton(const BitmapButton&) = delete;
+    BitmapButton& operator=(const BitmapButton&) = delete;
     ~BitmapButton() override;
 
     // Where a picture of `picture` size goes in `button`: centred, halves truncated.

@@ -10,7 +10,7 @@ class ModuleSettingsDialog;
 // through addModule rely on this slot order, reserved slots included: do not reorder.
 class ScreenSaverModule {
 public:
-    virtual ~ScreenSaverModule() {}
+    virtual ~ScreenSaverModule() = default;
     virtual const char* name() = 0;
     // Shows the module's settings dialog modally; returns when it is closed.
     virtual void settings() = 0;
@@ -26,7 +26,7 @@ public:
 class ScreenSaverWindowModule : public ScreenSaverModule {
 public:
     explicit ScreenSaverWindowModule(const IString& name) : name_(name) {}
-    ~ScreenSaverWindowModule() override {}  // the window deletes itself with its native window
+    ~ScreenSaverWindowModule() override = default;  // the window deletes itself with its native window
 
     const char* name() override { return name_; }
     void settings() override;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test under a virtual X server of its own, with private settings,
-# runtime and home folders so that nothing of the user's is touched. Four stages:
-#   unit  - the tests, ctest on the normal build (build/)
+# runtime and home folders so that nothing of the user's is touched. Five stages:
+#   unit  - the tests, ctest on the normal build (build/, gcc, warnings as errors)
+#   clang - everything built with clang, warnings as errors, then clang-tidy over the product
+#           sources (build-clang/)
 #   asan  - the same tests built with AddressSanitizer and UBSan (build-asan/)
 #   tsan  - the threaded tests (windows, controls, frames, modules, GL, the application) under
 #           ThreadSanitizer (build-tsan/)
@@ -9,7 +11,7 @@
 # NIMGL_TEST_STAGES picks stages ("unit" for a quick run); arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-stages="${NIMGL_TEST_STAGES:-unit asan tsan fuzz}"
+stages="${NIMGL_TEST_STAGES:-unit clang asan tsan fuzz}"
 fuzz_seconds="${NIMGL_FUZZ_SECONDS:-20}"
 tsan_labels='^(platform/window|platform/gl|platform/controls|platform/frame|module|gl|app)$'
 "$root/scripts/setup.sh"
@@ -55,9 +57,20 @@ for stage in $stages; do
   case "$stage" in
     unit)
       echo "== unit tests"
-      "$root/scripts/build.sh"
+      "$root/scripts/build.sh" -DNIMGL_WERROR=ON
       run_ctest "${BUILD_DIR:-$root/build}" "$@"
       if [ $# -eq 0 ]; then run_whole "${BUILD_DIR:-$root/build}"; fi
+      ;;
+    clang)
+      echo "== clang build and clang-tidy"
+      CC=clang CXX=clang++ BUILD_DIR="$root/build-clang" "$root/scripts/build.sh" -DNIMGL_WERROR=ON -DNIMGL_BENCH=ON
+      # .clang-tidy makes every finding an error. Shown: the findings, not the per-file lines.
+      run-clang-tidy -p "$root/build-clang" -quiet -j"$jobs" \
+        "^$root/(platform|nimglr|module|gl|models|slideshow|app|host)/" >"$scratch/tidy.log" 2>&1 || {
+          grep -v -E '^clang-tidy|warnings? generated' "$scratch/tidy.log" | sed 's/\x1b\[[0-9;]*m//g'
+          echo "clang-tidy: findings in the product sources" >&2
+          exit 1
+        }
       ;;
     asan)
       echo "== tests under AddressSanitizer"

@@ -39,6 +39,8 @@ public:
     static constexpr unsigned long directoryLimit = 512;
 
     explicit DirectoryDialog(IWindow* owner = nullptr);
+    DirectoryDialog(const DirectoryDialog&) = delete;
+    DirectoryDialog& operator=(const DirectoryDialog&) = delete;
     ~DirectoryDialog() override;
 
     // Opens at the start path when it is a folder, else in the home folder, runs the dialog and

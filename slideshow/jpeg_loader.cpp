@@ -208,7 +208,7 @@ bool decodeJpeg(std::FILE* file, const ImageRequest& request, JpegDecodeState& s
         JSAMPROW rows[1] = {row};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) std::longjmp(error.jump, 1);
         if (colour)
-            for (JDIMENSION x = 0; x < cinfo.output_width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+            for (std::size_t x = 0; x < cinfo.output_width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
     }
     if (cinfo.quantize_colors) {
         int count = std::min(256, cinfo.actual_number_of_colors);

@@ -32,6 +32,8 @@ public:
 
     explicit SlideShowSettingsPage(INotebook* notebook);
     // Writes the four keys (once; see store).
+    SlideShowSettingsPage(const SlideShowSettingsPage&) = delete;
+    SlideShowSettingsPage& operator=(const SlideShowSettingsPage&) = delete;
     ~SlideShowSettingsPage() override;
 
     // Puts the stored values into the controls, the defaults where nothing is stored.

@@ -23,6 +23,8 @@ public:
     // Fills the parent; reads the settings, lists the files and starts the timer, whose first
     // tick comes after a second.
     explicit SlideShow(IWindow* parent);
+    SlideShow(const SlideShow&) = delete;
+    SlideShow& operator=(const SlideShow&) = delete;
     ~SlideShow() override;
 
     // Paints the whole window: black, and the picture centred on it.

@@ -27,12 +27,14 @@ private:
     Severity severity_ = recoverable;
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): a class name and its base cannot be parenthesised
 #define NIMGL_DECLARE_EXCEPTION(Child, Parent)                                   \
     class Child : public Parent {                                               \
     public:                                                                     \
         using Parent::Parent;                                                   \
         const char* name() const override { return #Child; }                    \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 NIMGL_DECLARE_EXCEPTION(IAccessError, IException);
 NIMGL_DECLARE_EXCEPTION(IAssertionFailure, IException);

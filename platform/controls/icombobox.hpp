@@ -37,6 +37,8 @@ public:
 
     IComboBox(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
               ULONG style = classDefaultStyle);
+    IComboBox(const IComboBox&) = delete;
+    IComboBox& operator=(const IComboBox&) = delete;
     ~IComboBox() override;
 
     unsigned long add(unsigned long index, const IString& text);

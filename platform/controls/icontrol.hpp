@@ -32,6 +32,8 @@ class IControl : public IWindow {
 public:
     enum FocusStep { nextTabStop, previousTabStop, nextInGroup, previousInGroup };
 
+    IControl(const IControl&) = delete;
+    IControl& operator=(const IControl&) = delete;
     ~IControl() override;
 
     IControl& enableTabStop(bool tabStop = true);

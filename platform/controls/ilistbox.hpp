@@ -113,6 +113,8 @@ public:
 
     IListBox(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
              ULONG style = classDefaultStyle);
+    IListBox(const IListBox&) = delete;
+    IListBox& operator=(const IListBox&) = delete;
     ~IListBox() override;
 
     unsigned long add(unsigned long index, const IString& text);

@@ -161,7 +161,9 @@ std::string HelpFile::find(const std::string& name)
         folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
         if (folder.empty())
             continue;
-        std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+        if (folder.back() != '/')
+            folder += '/';
+        std::string candidate = folder + name;
         if (isFile(candidate))
             return candidate;
     }

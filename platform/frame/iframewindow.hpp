@@ -46,6 +46,8 @@ public:
     IFrameWindow(const DialogTemplate& dialog, IWindow* owner);
     // Dialog template `id` of the user resource library; IAccessError when it lacks it.
     static DialogTemplate dialogTemplate(unsigned long id);
+    IFrameWindow(const IFrameWindow&) = delete;
+    IFrameWindow& operator=(const IFrameWindow&) = delete;
     ~IFrameWindow() override;
 
     IString title() const;

@@ -24,9 +24,10 @@ constexpr IColor frameBorder{204, 204, 204};
 constexpr const char* systemFontName = "WarpSans";
 constexpr int systemFontPoints = 9;
 
-constexpr int edgeWidth = 2;         // a raised button's or sunken field's 3-D edge
-constexpr int textMarginX = 4;       // between a control's edge and its text
-constexpr int textMarginY = 2;
+// Sizes in the class library's coordinate type, so sums of them with extents stay in long.
+constexpr long edgeWidth = 2;        // a raised button's or sunken field's 3-D edge
+constexpr long textMarginX = 4;      // between a control's edge and its text
+constexpr long textMarginY = 2;
 constexpr int checkBoxSize = 13;     // the box of a check box
 constexpr int checkBoxGap = 5;       // between the box and the text
 // The title bar's height is WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), nowhere else.

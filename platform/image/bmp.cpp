@@ -209,7 +209,7 @@ PixelRecord decodeDib(std::span<const std::uint8_t> file, std::size_t headerOffs
                 continue;
             }
             std::uint8_t* to = pic.row(y);
-            for (int x = 0; x < pic.width; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
+            for (int x = 0; x < pic.width; ++x) std::memcpy(to + std::size_t(x) * 3, from + std::size_t(x) * 4, 3);
         }
     } else {
         decodeRunLength(in, pic, h.compression);

@@ -104,9 +104,10 @@ PixelRecord toPixelRecord(Image* image)
             if (mapped) {
                 out[x] = static_cast<std::uint8_t>(indexes[x] < image->colors ? indexes[x] : 0);
             } else {
-                out[3 * x] = ScaleQuantumToChar(pixels[x].blue);
-                out[3 * x + 1] = ScaleQuantumToChar(pixels[x].green);
-                out[3 * x + 2] = ScaleQuantumToChar(pixels[x].red);
+                std::uint8_t* pixel = out + std::size_t(x) * 3;
+                pixel[0] = ScaleQuantumToChar(pixels[x].blue);
+                pixel[1] = ScaleQuantumToChar(pixels[x].green);
+                pixel[2] = ScaleQuantumToChar(pixels[x].red);
             }
         }
     }

@@ -6,7 +6,7 @@ using namespace nimgl::profile;
 
 IProfile::IProfile(const char* profileName) : IProfile(Resolved{}, absoluteProfilePath(profileName)) {}
 
-IProfile::IProfile(Resolved, std::string absolutePath)
+IProfile::IProfile(Resolved, const std::string& absolutePath)
 {
     data_ = readProfileFile(absolutePath, true);
     path_ = canonicalProfilePath(absolutePath);

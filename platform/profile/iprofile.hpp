@@ -67,7 +67,7 @@ public:
 
 private:
     struct Resolved {};
-    IProfile(Resolved, std::string absolutePath);
+    IProfile(Resolved, const std::string& absolutePath);
 
     std::string application(const char* applicationName) const;
     static std::string keyName(const char* keyName);

@@ -133,6 +133,9 @@ void makeFolders(const std::string& folder, const std::string& what)
 struct TemporaryFile {
     std::string path;
     bool keep = false;
+    explicit TemporaryFile(std::string name) : path(std::move(name)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
     {
         if (!keep) ::unlink(path.c_str());
@@ -304,7 +307,7 @@ std::string settingsFolder()
 
 std::string makeSettingsFolder()
 {
-    const std::string folder = settingsFolder();
+    std::string folder = settingsFolder();
     makeFolders(folder, "The settings folder \"" + folder + "\"");
     return folder;
 }
@@ -314,7 +317,7 @@ std::string userProfilePath()
     const char* named = std::getenv("USER_INI");
     if (!named || !*named) return makeSettingsFolder() + "/user.ini";
     // A profile the user named lives where it was named: its folder is not made.
-    const std::string path = absoluteProfilePath(named);
+    std::string path = absoluteProfilePath(named);
     struct stat st {};
     const std::string folder = folderOf(path);
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))

@@ -89,16 +89,15 @@ bool appendEscaped(std::string& out, std::string_view bytes, Field field)
     bool hex = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        // A name's own syntax characters, all ASCII, take the \x form like unprintable bytes.
+        const bool special = field == Field::name &&
+                             (c == '[' || c == ']' || c == '=' || c == '"' || c == ';' || c == '#' ||
+                              (c == ' ' && (i == 0 || i + 1 == bytes.size())));
         if (c == '\\') {
             out += "\\\\";
         } else if (c == '"' && field == Field::string) {
             out += "\\\"";
-        } else if (field == Field::name &&
-                   (c == '[' || c == ']' || c == '=' || c == '"' || c == ';' || c == '#' ||
-                    (c == ' ' && (i == 0 || i + 1 == bytes.size())))) {
-            appendHex(out, c);
-            hex = true;
-        } else if (c >= 0x20 && c < 0x7F) {
+        } else if (!special && c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else if (std::size_t n = c >= 0x80 ? printableUtf8(bytes, i) : 0; n > 0) {
             out.append(bytes.substr(i, n));

@@ -6,8 +6,9 @@
 
 IHandler::~IHandler()
 {
+    // Called by name: the derived parts are gone by now.
     for (IWindow* window : std::vector<IWindow*>(windows_))
-        stopHandlingEventsFor(window);
+        IHandler::stopHandlingEventsFor(window);
 }
 
 IHandler& IHandler::handleEventsFor(IWindow* window)

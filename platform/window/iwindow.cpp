@@ -161,6 +161,8 @@ MRESULT IWindow::windowProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     struct Depth {
         IWindow* window;
         explicit Depth(IWindow* w) : window(w) { ++window->dispatchDepth_; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
         ~Depth()
         {
             if (--window->dispatchDepth_ == 0 && window->deletePending_)

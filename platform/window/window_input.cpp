@@ -291,7 +291,7 @@ void routeXEvent(XEvent& event)
     Entry entry;
     entry.isXEvent = true;
     entry.event = event;
-    pushEntry(queue, std::move(entry));
+    pushEntry(queue, entry);
 }
 
 std::vector<QMSG> translateXEvent(const XEvent& event)

@@ -63,6 +63,9 @@ std::atomic<ULONG> nextTimerId{0x10000};
 // Fails what other threads are still waiting for when a thread with a queue ends.
 struct QueueHolder {
     std::shared_ptr<Queue> queue;
+    QueueHolder() = default;
+    QueueHolder(const QueueHolder&) = delete;
+    QueueHolder& operator=(const QueueHolder&) = delete;
     ~QueueHolder()
     {
         if (!queue)
@@ -172,7 +175,7 @@ Got nextMessage(QMSG* out, std::uint64_t deadlineUs, const std::function<bool()>
             continue;
         }
         if (!queue->items.empty()) {
-            Entry entry = std::move(queue->items.front());
+            Entry entry = queue->items.front();
             queue->items.pop_front();
             if (!entry.isXEvent) {
                 *out = entry.msg;
@@ -320,9 +323,9 @@ void pushEntry(const std::shared_ptr<Queue>& queue, Entry entry, bool front)
             return;
         ++queue->arrivals;
         if (front)
-            queue->items.push_front(std::move(entry));
+            queue->items.push_front(entry);
         else
-            queue->items.push_back(std::move(entry));
+            queue->items.push_back(entry);
     }
     queue->wake.notify_all();
 }

@@ -43,7 +43,8 @@ TEST_P(PresetTest, PresetHoldsItsValuesAndEmitsNothing)
     const PresetCase& c = GetParam();
     const std::unique_ptr<Material> material(newPresetMaterial(c.index));
     ASSERT_NE(material, nullptr);
-    EXPECT_NE(std::string(typeid(*material).name()).find(c.name), std::string::npos);
+    const Material& m = *material;
+    EXPECT_NE(std::string(typeid(m).name()).find(c.name), std::string::npos);
     expectColour(material->ambient, c.ambient);
     expectColour(material->diffuse, c.diffuse);
     expectColour(material->specular, c.specular);
@@ -76,7 +77,8 @@ TEST(MaterialTest, OnlyTheTwentyFourPresetIndicesMakeAMaterial)
     std::set<std::string> kinds;
     for (int i = 0; i < materialPresetCount; ++i) {
         const std::unique_ptr<Material> material(newPresetMaterial(i));
-        kinds.insert(typeid(*material).name());
+        const Material& m = *material;
+        kinds.insert(typeid(m).name());
     }
     EXPECT_EQ(kinds.size(), 24u);
 }
@@ -91,7 +93,8 @@ TEST(MaterialTest, RandomMaterialTakesTheSystemGeneratorModulo24)
     for (int i = 0; i < 1000; ++i) {
         const std::unique_ptr<Material> material(randomMaterial());
         ASSERT_NE(material, nullptr);
-        kinds.insert(typeid(*material).name());
+        const Material& m = *material;
+        kinds.insert(typeid(m).name());
     }
     EXPECT_EQ(kinds.size(), 24u);
 }

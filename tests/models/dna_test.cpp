@@ -20,7 +20,8 @@ void expectPreset(const Material* material, int draw)
 {
     ASSERT_NE(material, nullptr);
     const std::unique_ptr<Material> preset(newPresetMaterial(draw % materialPresetCount));
-    EXPECT_EQ(typeid(*material), typeid(*preset));
+    const Material& expected = *preset;
+    EXPECT_EQ(typeid(*material), typeid(expected));
 }
 
 class DNATest : public testing::Test {

@@ -64,7 +64,7 @@ TEST_F(IProfileTest, ArbitraryBytesInNamesAndValuesRoundTrip)
         {"plain", "text"},
         {"with\nnewline", "line one\nline two\r\n"},
         {"quote\"s", "\"quoted\" and 'single'"},
-        {"high\xff\x80\xc3\xa9", "\xfe\xff\x00\x01" + all},
+        {"high\xff\x80\xc3\xa9", std::string("\xfe\xff\x00\x01", 4) + all},
         {"\\back[slash]=;#", "= [x] ; # \\"},
         {" blanks ", "  "},
         {"", "empty key name"},
