@@ -6,6 +6,7 @@
 class IColor {
 public:
     // The colour table's indices; paleGray (15) is the dialogs' grey, black is 7.
+    // clang-format off: a table, kept as a grid
     enum Color {
         white = 0, blue, red, pink, green, cyan, yellow, black,
         darkGray, darkBlue, darkRed, darkPink, darkGreen, darkCyan, brown, paleGray
@@ -16,6 +17,7 @@ public:
         buttonDefault, disabledText, highlightBackground, highlightText, entryBackground, titleActive,
         titleText, frameBorder
     };
+    // clang-format on
 
     constexpr IColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) : red_(red), green_(green), blue_(blue) {}
     constexpr IColor(Color named = black) : IColor(fromIndex(named)) {}
