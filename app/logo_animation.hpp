@@ -18,20 +18,22 @@ public:
     static constexpr long width = 45;
 
     LogoAnimation(IWindow* parentFrame, ULONG id);
-    // Stops the thread and waits until it has ended, then frees the picture.
     LogoAnimation(const LogoAnimation&) = delete;
     LogoAnimation& operator=(const LogoAnimation&) = delete;
+    // Stops the thread and waits until it has ended, then frees the picture.
     ~LogoAnimation() override;
 
     // The picture's lower left in a strip `stripHeight` high: centred vertically, 1 from the left.
     static IPoint picturePoint(long stripHeight) { return IPoint(1, (stripHeight - 19) / 2); }
 
-    virtual void run();
-
 protected:
     bool paintWindow(IPaintEvent& event) override;
 
 private:
+    // The thread's body, started by the constructor: not virtual, so no subclass's override can
+    // run on an object still being built.
+    void run();
+
     IThread thread_;
     std::atomic<int> running_{1};
     std::atomic<int> repaintWanted_{1};

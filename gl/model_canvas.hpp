@@ -11,9 +11,9 @@ class ModelCanvas : public GLCanvas {
 public:
     // Takes ownership of the model.
     ModelCanvas(IWindow* parent, GLModel* model, bool direct);
-    // Stops the render thread, then deletes the model with the context current on this thread.
     ModelCanvas(const ModelCanvas&) = delete;
     ModelCanvas& operator=(const ModelCanvas&) = delete;
+    // Stops the render thread, then deletes the model with the context current on this thread.
     ~ModelCanvas() override;
 
     void resetViewport(long width, long height) override { model_->reshape(width, height); }

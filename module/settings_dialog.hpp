@@ -91,10 +91,10 @@ public:
 
     // Takes ownership of the list.
     SettingsPage(INotebook* notebook, GLSettings* settings);
-    // Commits every control, saves the list and deletes it. A list that cannot be saved is
-    // reported in a message box; the dialog still closes.
     SettingsPage(const SettingsPage&) = delete;
     SettingsPage& operator=(const SettingsPage&) = delete;
+    // Commits every control, saves the list and deletes it. A list that cannot be saved is
+    // reported in a message box; the dialog still closes.
     ~SettingsPage() override;
 
     // What the destructor does, done once: when the page's window is destroyed it runs before the

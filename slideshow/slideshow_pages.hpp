@@ -31,9 +31,9 @@ public:
     static constexpr ULONG undoId = 99;
 
     explicit SlideShowSettingsPage(INotebook* notebook);
-    // Writes the four keys (once; see store).
     SlideShowSettingsPage(const SlideShowSettingsPage&) = delete;
     SlideShowSettingsPage& operator=(const SlideShowSettingsPage&) = delete;
+    // Writes the four keys (once; see store).
     ~SlideShowSettingsPage() override;
 
     // Puts the stored values into the controls, the defaults where nothing is stored.
