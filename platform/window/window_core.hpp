@@ -160,6 +160,18 @@ auto answeringTrue(Fn& fn)
 // withWindow for an fn that returns nothing: whether hwnd names a window.
 template <RecordAction Fn>
 bool withWindow(HWND hwnd, Fn&& fn) { return withWindow(hwnd, false, answeringTrue(fn)); }
+// A window this process made, neither another client's nor the desktop or the object window.
+inline bool isOwnWindow(const WindowRecord* window) { return window && !window->foreign && !window->special; }
+
+// withWindow for windows of our own: another client's window, the desktop and the object window
+// count as missing.
+template <class Fn>
+auto withOwnWindow(HWND hwnd, std::invoke_result_t<Fn&, WindowRecord&> missing, Fn&& fn)
+{
+    return withWindow(hwnd, missing, [&](WindowRecord& window) { return isOwnWindow(&window) ? fn(window) : missing; });
+}
+template <RecordAction Fn>
+bool withOwnWindow(HWND hwnd, Fn&& fn) { return withOwnWindow(hwnd, false, answeringTrue(fn)); }
 // The record of hwnd; another client's window is adopted (watched for its destruction) on first use.
 std::shared_ptr<WindowRecord> findOrAdopt(HWND hwnd);
 std::shared_ptr<WindowRecord> find(HWND hwnd);

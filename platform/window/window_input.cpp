@@ -237,34 +237,35 @@ void focusOut(const XFocusChangeEvent& event)
 
 void configured(const XConfigureEvent& event)
 {
-    LONG oldCx, oldCy, newCx = event.width, newCy = event.height;
+    LONG oldCx = 0, oldCy = 0, newCx = event.width, newCy = event.height;
     bool moved = false, notify = false;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(event.window);
-        if (!window || window->special)
-            return;
-        if (window->foreign) {
-            window->cx = newCx;
-            window->cy = newCy;
-            return;
+    bool ours = withWindow(event.window, false, [&](WindowRecord& window) {
+        if (window.special)
+            return false;
+        if (window.foreign) {
+            window.cx = newCx;
+            window.cy = newCy;
+            return false;
         }
         // Only top-level windows are moved by others (the window manager); the events of our own
         // requests that a later request superseded are stale.
-        if (window->parent != sys().root || event.serial < window->configureSerial)
-            return;
-        oldCx = window->cx;
-        oldCy = window->cy;
-        if (event.send_event || !window->wmReparented) {
+        if (window.parent != sys().root || event.serial < window.configureSerial)
+            return false;
+        oldCx = window.cx;
+        oldCy = window.cy;
+        if (event.send_event || !window.wmReparented) {
             LONG y = flipY(event.y, newCy, findLocked(sys().root)->cy);
-            moved = event.x != window->x || y != window->y;
-            window->x = event.x;
-            window->y = y;
+            moved = event.x != window.x || y != window.y;
+            window.x = event.x;
+            window.y = y;
         }
-        window->cx = newCx;
-        window->cy = newCy;
-        notify = window->classStyle & CS_MOVENOTIFY;
-    }
+        window.cx = newCx;
+        window.cy = newCy;
+        notify = window.classStyle & CS_MOVENOTIFY;
+        return true;
+    });
+    if (!ours)
+        return;
     if (newCx != oldCx || newCy != oldCy)
         WinSendMsg(event.window, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)),
                    MPFROM2SHORT(USHORT(newCx), USHORT(newCy)));
@@ -280,14 +281,9 @@ void routeXEvent(XEvent& event)
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
-    std::shared_ptr<Queue> queue;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(event.xany.window);
-        if (!window || !window->queue)
-            return;
-        queue = window->queue;
-    }
+    auto queue = withWindow(event.xany.window, nullptr, [](WindowRecord& window) { return window.queue; });
+    if (!queue)
+        return;
     Entry entry;
     entry.isXEvent = true;
     entry.event = event;
@@ -297,16 +293,13 @@ void routeXEvent(XEvent& event)
 std::vector<QMSG> translateXEvent(const XEvent& event)
 {
     HWND hwnd = event.xany.window;
-    LONG cy;
-    bool own;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (!window)
-            return {};
-        cy = window->cy;
-        own = !window->foreign && !window->special;
-    }
+    LONG cy = 0;
+    bool own = false;
+    if (!withWindow(hwnd, [&](WindowRecord& window) {
+            cy = window.cy;
+            own = isOwnWindow(&window);
+        }))
+        return {};
     switch (event.type) {
     case KeyPress:
     case KeyRelease: {
@@ -333,9 +326,8 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
     case Expose: {
         const XExposeEvent& e = event.xexpose;
         LONG bottom = flipY(e.y, e.height, cy);
-        std::lock_guard guard(sys().lock);
-        if (WindowRecord* window = findLocked(hwnd))
-            addPaint(*window, RECTL{e.x, bottom, e.x + e.width, bottom + e.height});
+        RECTL rect{e.x, bottom, e.x + e.width, bottom + e.height};
+        withWindow(hwnd, [&](WindowRecord& window) { addPaint(window, rect); });
         return {};
     }
     case ConfigureNotify:
@@ -352,18 +344,17 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
         if (own)
             focusOut(event.xfocus);
         return {};
-    case VisibilityNotify: {
-        std::lock_guard guard(sys().lock);
-        if (WindowRecord* window = findLocked(hwnd))
-            window->obscured = event.xvisibility.state == VisibilityFullyObscured;
+    case VisibilityNotify:
+        withWindow(hwnd, [&](WindowRecord& window) {
+            window.obscured = event.xvisibility.state == VisibilityFullyObscured;
+        });
         return {};
-    }
-    case ReparentNotify: {
-        std::lock_guard guard(sys().lock);
-        if (WindowRecord* window = findLocked(hwnd); window && own && window->parent != event.xreparent.parent)
-            window->wmReparented = true;
+    case ReparentNotify:
+        withWindow(hwnd, [&](WindowRecord& window) {
+            if (own && window.parent != event.xreparent.parent)
+                window.wmReparented = true;
+        });
         return {};
-    }
     case ClientMessage: {
         const XClientMessageEvent& e = event.xclient;
         if (e.message_type == sys().wmProtocols && Atom(e.data.l[0]) == sys().wmDeleteWindow)

@@ -91,9 +91,7 @@ thread_local QueueHolder threadQueue;
 
 std::shared_ptr<Queue> queueOf(HWND hwnd)
 {
-    std::lock_guard guard(sys().lock);
-    WindowRecord* window = findLocked(hwnd);
-    return window ? window->queue : nullptr;
+    return withWindow(hwnd, nullptr, [](WindowRecord& window) { return window.queue; });
 }
 
 void finishSent(SentMessage* message)
@@ -206,17 +204,15 @@ Got nextMessage(QMSG* out, std::uint64_t deadlineUs, const std::function<bool()>
             HWND hwnd = queue->paints.front();
             queue->paints.pop_front();
             lock.unlock();
-            bool pending = false;
-            {
-                std::lock_guard guard(sys().lock);
-                if (WindowRecord* window = findLocked(hwnd); window && window->paintPending) {
-                    // Validated as it is handed out, so a procedure that ignores WM_PAINT
-                    // does not get it again and again.
-                    window->paintPending = false;
-                    window->painting = window->invalid;
-                    pending = true;
-                }
-            }
+            bool pending = withWindow(hwnd, false, [](WindowRecord& window) {
+                if (!window.paintPending)
+                    return false;
+                // Validated as it is handed out, so a procedure that ignores WM_PAINT
+                // does not get it again and again.
+                window.paintPending = false;
+                window.painting = window.invalid;
+                return true;
+            });
             lock.lock();
             if (pending) {
                 *out = QMSG{hwnd, WM_PAINT, nullptr, nullptr, ULONG(nowUs() / 1000), {}, 0};
@@ -351,12 +347,7 @@ void addPaint(WindowRecord& window, const RECTL& rect)
 
 MRESULT callProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    PFNWP proc = nullptr;
-    {
-        std::lock_guard guard(sys().lock);
-        if (WindowRecord* window = findLocked(hwnd))
-            proc = window->proc;
-    }
+    PFNWP proc = withWindow(hwnd, nullptr, [](WindowRecord& window) { return window.proc; });
     return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
 }
 
@@ -534,24 +525,18 @@ bool WinWaitServingSent(const std::function<bool()>& done, long timeoutMs)
 ULONG WinProcessDlg(HWND hwnd)
 {
     hwnd = resolve(hwnd);
-    {
-        std::lock_guard guard(sys().lock);
-        if (WindowRecord* window = findLocked(hwnd))
-            window->dismissed = false;
-        else
-            return 0;
-    }
+    if (!withWindow(hwnd, [](WindowRecord& window) { window.dismissed = false; }))
+        return 0;
     if (!WinIsWindowVisible(hwnd))
         WinShowWindow(hwnd, TRUE);
     ULONG result = 0;
     WinProcessUntil([&] {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (window && !window->dismissed)
-            return false;
-        if (window)
-            result = window->dismissResult;
-        return true;
+        return withWindow(hwnd, true, [&](WindowRecord& window) {
+            if (!window.dismissed)
+                return false;
+            result = window.dismissResult;
+            return true;
+        });
     });
     return result;
 }
@@ -560,15 +545,13 @@ BOOL WinDismissDlg(HWND hwnd, ULONG result)
 {
     hwnd = resolve(hwnd);
     std::shared_ptr<Queue> queue;
-    {
-        std::lock_guard guard(sys().lock);
-        WindowRecord* window = findLocked(hwnd);
-        if (!window)
-            return FALSE;
-        window->dismissed = true;
-        window->dismissResult = result;
-        queue = window->queue;
-    }
+    bool known = withWindow(hwnd, [&](WindowRecord& window) {
+        window.dismissed = true;
+        window.dismissResult = result;
+        queue = window.queue;
+    });
+    if (!known)
+        return FALSE;
     WinShowWindow(hwnd, FALSE);
     if (queue)
         queue->wake.notify_all();
