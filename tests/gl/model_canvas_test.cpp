@@ -140,6 +140,7 @@ TEST(ModelCanvasPlacement, ScaleDividesLargeParentsAndCentresTheCanvas)
         double scale;
         IRectangle expected;
     } cases[] = {
+        // clang-format off: one case a line
         {{1024, 768}, 2.0, {256, 192, 768, 576}},
         {{1024, 768}, 3.0, {341, 256, 682, 512}},
         {{1024, 768}, 1.0, {0, 0, 1024, 768}},
@@ -149,6 +150,7 @@ TEST(ModelCanvasPlacement, ScaleDividesLargeParentsAndCentresTheCanvas)
         {{240, 156}, 8.0, {0, 0, 240, 156}},
         {{1024, 0}, 2.0, {256, 0, 768, 0}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.parent.width() << "x" << c.parent.height() << " scale " << c.scale);
         const IRectangle placed = ModelCanvas::placement(c.parent, c.scale);
