@@ -22,7 +22,7 @@ struct Mode {
 };
 constexpr Mode modes[] = {{0, 0}, {0, 2}, {1, 3}};
 
-class FirefliesTest : public testing::Test {
+class FirefliesTest : public ModelTest<FirefliesMgr, seed> {
 protected:
     // Colours and number of fireflies as a hand edit would store them.
     void configure(int colors, int lights)
@@ -30,10 +30,6 @@ protected:
         storeSetting(manager, "Colors", colors);
         storeSetting(manager, "Lights", lights);
     }
-
-    PrivateWorkingDirectory directory;
-    FirefliesMgr manager;
-    ModelHost::Options options{128, 96, seed};
 };
 
 void expectColour(const Vector4& actual, float r, float g, float b)
@@ -61,10 +57,8 @@ bool isWholeTurnFraction(float angle)
 
 TEST_F(FirefliesTest, SettingsAreColorsLightsAndQualityAtThirdScale)
 {
-    EXPECT_STREQ(manager.title(), "Fireflies");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
     expectSettingsList(
-        *settings,
+        manager, "Fireflies",
         {"Fireflies",
          {{"Quality", "Quality (1 lowest, 10 highest)",
            "Quality:  this setting affects the number of polygons used to render the doughnut, 1 is lowest "

@@ -137,8 +137,11 @@ void expectRow(const Setting& actual, const ExpectedSetting& expected)
 
 }  // namespace
 
-void expectSettingsList(const GLSettings& settings, const ExpectedSettings& expected)
+void expectSettingsList(GLModelMgr& manager, const char* title, const ExpectedSettings& expected)
 {
+    EXPECT_STREQ(manager.title(), title);
+    const std::unique_ptr<GLSettings> owned(manager.createSettings());
+    const GLSettings& settings = *owned;
     EXPECT_EQ(settings.application(), expected.application);
     std::vector<ExpectedSetting> rows = expected.own;
     rows.push_back({"Scale", "Scale (1 full screen, 8 partial screen)", nullptr,
