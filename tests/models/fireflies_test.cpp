@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 11;
 
 // White without fireflies, white with two, coloured with three.
@@ -245,13 +244,7 @@ TEST_F(FirefliesTest, TheDoughnutShowsInTheMiddleAndTumbles)
         SCOPED_TRACE(testing::Message() << "colors " << c.colors << " lights " << c.lights);
         configure(c.colors, c.lights);
         ModelHost host(manager, options);
-        host.step(0.0f);
-        const auto first = host.frame();
-        const int w = host.width(), h = host.height();
-        EXPECT_GT(countPixelsNotOfColour(first, black), static_cast<std::size_t>(w * h / 20));
-        expectBlackCorners(host);
-        host.step(1.0f);
-        EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
+        expectSceneInTheMiddleThatMoves(host, 1.0f);
     }
 }
 

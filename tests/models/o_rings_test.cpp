@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 5;
 
 using ORingsTest = ModelTest<ORingsMgr, seed>;
@@ -144,13 +143,7 @@ TEST_F(ORingsTest, TheStackShowsInTheMiddleAndTurns)
         SCOPED_TRACE(count);
         storeSetting(manager, "Count", count);
         ModelHost host(manager, options);
-        host.step(0.0f);
-        const auto first = host.frame();
-        const int w = host.width(), h = host.height();
-        EXPECT_GT(countPixelsNotOfColour(first, black), static_cast<std::size_t>(w * h / 20));
-        expectBlackCorners(host);
-        host.step(0.25f);
-        EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
+        expectSceneInTheMiddleThatMoves(host, 0.25f);
     }
 }
 

@@ -76,6 +76,9 @@ std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame,
 void expectBlackCorners(const ModelHost& host);
 // Pixels whose red, green or blue differ between two frames of the same size.
 std::size_t countChangedPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+// A first frame of no time with over a twentieth of it not black and black corners, and a frame
+// seconds later that differs from it: the scene shows in the middle and moves.
+void expectSceneInTheMiddleThatMoves(ModelHost& host, float seconds);
 
 // The first count values of the generator after sysSrand(seed), to replay what a model draws.
 // Leaves the calling thread's generator after them.
