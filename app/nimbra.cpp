@@ -49,13 +49,6 @@ IWindow* windowFor(HWND handle)
     return new IWindow(handle);
 }
 
-template <typename T>
-T* autoDelete(T* window)
-{
-    window->setAutoDeleteObject(true);
-    return window;
-}
-
 }  // namespace
 
 long Nimbra::testSeconds = 30;

@@ -33,12 +33,7 @@ int main()
         return 1;
     }
     auto load = [&](int width, int height, int bits) {
-        ImageRequest request;
-        request.path = IString(path);
-        request.targetWidth = width;
-        request.targetHeight = height;
-        request.wantedBitCount = bits;
-        request.scaleMode = 2;
+        ImageRequest request = fitRequest(path, width, height, bits);
         Picture picture = readJpegFile(request);
         if (!picture) std::fprintf(stderr, "load failed\n");
     };

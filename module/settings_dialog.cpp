@@ -27,13 +27,6 @@ const char* const fixedHelp[] = {
     "Default: reset to defaults",
 };
 
-template <typename T>
-T* autoDelete(T* window)
-{
-    window->setAutoDeleteObject(true);
-    return window;
-}
-
 }  // namespace
 
 SettingsDialogOwner::SettingsDialogOwner(IFrameWindow* frame) : previous_(dialogOwner)

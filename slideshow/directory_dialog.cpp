@@ -23,13 +23,6 @@ namespace {
 
 const IFont dialogFont("Helv", 8);
 
-template <typename T>
-T* autoDelete(T* window)
-{
-    window->setAutoDeleteObject(true);
-    return window;
-}
-
 std::string currentDirectory()
 {
     std::string buffer(PATH_MAX, '\0');

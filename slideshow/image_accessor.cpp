@@ -15,6 +15,17 @@ int nearestLevel(int value, int levels)
 
 }  // namespace
 
+ImageRequest fitRequest(const IString& path, int width, int height, int bits)
+{
+    ImageRequest request;
+    request.path = path;
+    request.targetWidth = width;
+    request.targetHeight = height;
+    request.wantedBitCount = bits;
+    request.scaleMode = 2;
+    return request;
+}
+
 ImageAccessor::ImageAccessor(int width, int height, int bits)
     : record_(std::make_unique<PixelRecord>(makePixelRecord(width, height, bits)))
 {

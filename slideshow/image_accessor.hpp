@@ -25,6 +25,10 @@ struct ImageRequest {
     int reduceColors = 0;
 };
 
+// A request as the slide show makes it: fitted within width x height keeping the aspect ratio, at
+// most bits per pixel.
+ImageRequest fitRequest(const IString& path, int width, int height, int bits = 24);
+
 // A finished picture, owned by the caller; null means no picture.
 using Picture = std::unique_ptr<PixelRecord>;
 

@@ -78,13 +78,6 @@ IGBitmap folderPicture(bool pressed)
     return IGBitmap(record);
 }
 
-template <typename T>
-T* autoDelete(T* window)
-{
-    window->setAutoDeleteObject(true);
-    return window;
-}
-
 IFrameWindow* frameOf(IWindow* window)
 {
     for (; window; window = window->parent())

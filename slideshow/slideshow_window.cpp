@@ -95,18 +95,10 @@ bool SlideShow::loadPicture()
     const IString& name = fileList_.name(currentIndex_);
     if (identifyImageFile(name) == imageTypeNone || !checkImagePath(name)) return false;
 
-    ImageRequest request;
-    request.path = name;
     const ISize windowSize = size();
-    request.targetWidth = int(windowSize.width());
-    request.targetHeight = int(windowSize.height());
-    if (displayColorCount() > 256) {
-        request.wantedBitCount = 24;
-    } else {
-        request.wantedBitCount = 8;
-        request.reduceColors = 1;
-    }
-    request.scaleMode = 2;
+    const bool fewColors = displayColorCount() <= 256;
+    ImageRequest request = fitRequest(name, int(windowSize.width()), int(windowSize.height()), fewColors ? 8 : 24);
+    if (fewColors) request.reduceColors = 1;
     Picture record = loadImage(request);
     if (!record) return false;
 

@@ -35,14 +35,6 @@ HWND topLevelOf(HWND hwnd)
     return hwnd;
 }
 
-bool isInside(HWND hwnd, HWND ancestor)
-{
-    for (; hwnd; hwnd = WinQueryWindow(hwnd, QW_PARENT))
-        if (hwnd == ancestor)
-            return true;
-    return false;
-}
-
 // Shift+Tab comes as ISO_Left_Tab, which has no virtual key: the key's own symbol is Tab.
 bool isTabKey(const IKeyboardEvent& event)
 {
@@ -247,6 +239,14 @@ bool IControl::moveFocus(HWND from, FocusStep step)
         return false;
     target->setFocus();
     return true;
+}
+
+bool IControl::isInside(HWND hwnd, HWND ancestor)
+{
+    for (; hwnd; hwnd = WinQueryWindow(hwnd, QW_PARENT))
+        if (hwnd == ancestor)
+            return true;
+    return false;
 }
 
 std::vector<IControl*> IControl::controlsIn(HWND window)

@@ -72,6 +72,8 @@ public:
     static bool handleFocusKey(const IKeyboardEvent& event);
     // The controls inside the window (a top-level window, say), in focus order.
     static std::vector<IControl*> controlsIn(HWND window);
+    // Whether hwnd is ancestor or lies inside it.
+    static bool isInside(HWND hwnd, HWND ancestor);
 
 protected:
     IControl();

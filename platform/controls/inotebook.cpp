@@ -16,14 +16,6 @@ constexpr long padding = 4;     // between the frame and the page window
 constexpr long tabPadding = 8;  // on each side of a tab's text
 constexpr long raise = 2;       // how much higher and wider the top page's tab is
 
-bool isInside(HWND hwnd, HWND ancestor)
-{
-    for (; hwnd; hwnd = WinQueryWindow(hwnd, QW_PARENT))
-        if (hwnd == ancestor)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 INotebook::INotebook(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect, ULONG style)
@@ -160,7 +152,7 @@ INotebook& INotebook::turnToPage(IPageHandle page)
         return *this;
     if (Page* old = notebook.find(notebook.top_); old && old->window && IWindow::isLive(old->window)) {
         // The focus leaves a page that goes out of sight.
-        if (isInside(WinQueryFocus(HWND_DESKTOP), old->window->handle()))
+        if (IControl::isInside(WinQueryFocus(HWND_DESKTOP), old->window->handle()))
             notebook.setFocus();
         old->window->hide();
     }

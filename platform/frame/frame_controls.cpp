@@ -15,22 +15,10 @@ ISize minimumSizeOf(const IWindow& window)
     return window.size();
 }
 
-namespace {
-
-bool isInside(HWND hwnd, HWND ancestor)
-{
-    for (; hwnd; hwnd = WinQueryWindow(hwnd, QW_PARENT))
-        if (hwnd == ancestor)
-            return true;
-    return false;
-}
-
-}  // namespace
-
 void focusFirstControl(HWND frame)
 {
     WinSetFocus(HWND_DESKTOP, frame);
-    if (IControl::moveFocus(frame, IControl::nextTabStop) && isInside(WinQueryFocus(HWND_DESKTOP), frame))
+    if (IControl::moveFocus(frame, IControl::nextTabStop) && IControl::isInside(WinQueryFocus(HWND_DESKTOP), frame))
         return;
     auto* object = dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(frame));
     if (IWindow* client = object ? object->client() : nullptr)
@@ -40,7 +28,7 @@ void focusFirstControl(HWND frame)
 void moveFocus(HWND frame, bool forward)
 {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    IControl::moveFocus(isInside(focus, frame) ? focus : frame,
+    IControl::moveFocus(IControl::isInside(focus, frame) ? focus : frame,
                         forward ? IControl::nextTabStop : IControl::previousTabStop);
 }
 

@@ -11,34 +11,24 @@ constexpr std::uint16_t typeBitmap = 0x4D42;  // "BM"
 constexpr std::uint16_t typeArray = 0x4142;   // "BA"
 constexpr std::size_t fileHeaderBytes = 14;
 
-struct DibHeader {
-    std::uint32_t size = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    int planes = 0;
-    int bitCount = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-};
-
 // Fields past the header's own length count as 0, as OS/2 2.0 allows short headers.
 DibHeader readDibHeader(std::span<const std::uint8_t> file, std::size_t offset)
 {
     ByteReader in(file, offset);
     DibHeader h;
-    h.size = in.le32();
-    if (h.size == 12) {
+    h.headerSize = in.le32();
+    if (h.headerSize == 12) {
         h.width = in.le16();
         h.height = in.le16();
         h.planes = in.le16();
         h.bitCount = in.le16();
         return h;
     }
-    if (h.size < 16 || h.size > 64) throw IInvalidRequest("The bitmap header is of a kind this reader does not read.");
+    if (h.headerSize < 16 || h.headerSize > 64) throw IInvalidRequest("The bitmap header is of a kind this reader does not read.");
     in.seek(offset);
-    const std::uint8_t* raw = in.take(h.size);
+    const std::uint8_t* raw = in.take(h.headerSize);
     std::uint8_t fields[64] = {};
-    std::memcpy(fields, raw, h.size);
+    std::memcpy(fields, raw, h.headerSize);
     auto le32 = [&](int at) { ByteReader r({fields, 64}, std::size_t(at)); return r.le32(); };
     auto le16 = [&](int at) { ByteReader r({fields, 64}, std::size_t(at)); return r.le16(); };
     h.width = std::int32_t(le32(4));
@@ -141,14 +131,7 @@ std::optional<BmpInfo> readBmpInfo(std::span<const std::uint8_t> file)
         in.skip(4);
         info.bitsOffset = in.le32();
         info.headerOffset = start + fileHeaderBytes;
-        DibHeader h = readDibHeader(file, info.headerOffset);
-        info.headerSize = h.size;
-        info.width = h.width;
-        info.height = h.height;
-        info.planes = h.planes;
-        info.bitCount = h.bitCount;
-        info.compression = h.compression;
-        info.colorsUsed = h.colorsUsed;
+        static_cast<DibHeader&>(info) = readDibHeader(file, info.headerOffset);
         return info;
     } catch (const IException&) {
         return std::nullopt;
@@ -158,11 +141,7 @@ std::optional<BmpInfo> readBmpInfo(std::span<const std::uint8_t> file)
 bool bmpReaderHandles(std::span<const std::uint8_t> file)
 {
     auto info = readBmpInfo(file);
-    if (!info || info->headerSize < 16 || info->headerSize > 64) return false;
-    DibHeader h;
-    h.bitCount = info->bitCount;
-    h.compression = info->compression;
-    return knownShape(h);
+    return info && info->headerSize >= 16 && info->headerSize <= 64 && knownShape(*info);
 }
 
 PixelRecord decodeDib(std::span<const std::uint8_t> file, std::size_t headerOffset, std::size_t bitsOffset,
@@ -190,8 +169,8 @@ PixelRecord decodeDib(std::span<const std::uint8_t> file, std::size_t headerOffs
         std::uint32_t maxColors = 1u << h.bitCount;
         std::uint32_t colors = h.colorsUsed ? h.colorsUsed : maxColors;
         if (colors > maxColors) throw IAccessError("The bitmap's colour count does not fit its depth.");
-        std::size_t entryBytes = h.size == 12 ? 3 : 4;
-        ByteReader table(file, headerOffset + h.size);
+        std::size_t entryBytes = h.headerSize == 12 ? 3 : 4;
+        ByteReader table(file, headerOffset + h.headerSize);
         for (std::uint32_t i = 0; i < colors; ++i) {
             const std::uint8_t* e = table.take(entryBytes);
             pic.palette[i] = {e[2], e[1], e[0]};

@@ -13,17 +13,21 @@
 // Compression codes of the information header.
 enum BmpCompression : std::uint32_t { bmpUncompressed = 0, bmpRle8 = 1, bmpRle4 = 2, bmpRle24 = 4 };
 
-struct BmpInfo {
-    std::uint16_t type = 0;            // "BM" as 0x4D42
-    std::uint32_t fileHeaderSize = 0;  // the second field of the file header
-    std::size_t headerOffset = 0;      // where the information header starts
-    std::uint32_t headerSize = 0;      // its own length field
+// The fields of an information header; a 12-byte one has no compression or colour count.
+struct DibHeader {
+    std::uint32_t headerSize = 0;  // its own length field
     std::int64_t width = 0;
     std::int64_t height = 0;
     int planes = 0;
     int bitCount = 0;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
+};
+
+struct BmpInfo : DibHeader {
+    std::uint16_t type = 0;            // "BM" as 0x4D42
+    std::uint32_t fileHeaderSize = 0;  // the second field of the file header
+    std::size_t headerOffset = 0;      // where the information header starts
     std::size_t bitsOffset = 0;
 };
 

@@ -109,3 +109,12 @@ private:
     bool deletePending_ = false;
     std::vector<IHandler*> handlers_;  // oldest first
 };
+
+// Marks a new window object for deletion with its window and gives it back: made, marked and
+// placed in one expression.
+template <typename T>
+T* autoDelete(T* window)
+{
+    window->setAutoDeleteObject(true);
+    return window;
+}

@@ -17,7 +17,7 @@ constexpr int starCount = 50;
 constexpr int drawsPerStar = 5;      // x, y, peak, brightness, sign
 constexpr int drawsPerAsteroid = 9;  // size, two rates, axis, start point
 
-class AsteroidsTest : public testing::Test {
+class AsteroidsTest : public ModelTest<AsteroidsMgr, seed> {
 protected:
     // The host with the model's clock replaced by `now`.
     std::unique_ptr<ModelHost> start()
@@ -27,9 +27,6 @@ protected:
         return host;
     }
 
-    PrivateWorkingDirectory directory;
-    AsteroidsMgr manager;
-    ModelHost::Options options{128, 96, seed};
     long now = 0;
 };
 
@@ -77,9 +74,7 @@ void expectSamePlace(const Vector4& a, const Vector4& b)
 
 TEST_F(AsteroidsTest, SettingsAreCountAndQualityAtSecondScale)
 {
-    EXPECT_STREQ(manager.title(), "Asteroids");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "Asteroids",
                        {"Asteroids",
                         {{"Quality", "Quality (0 lowest, 3 highest)",
                           "Quality:  this setting affects the number of polygons used to render the model, 0 is "

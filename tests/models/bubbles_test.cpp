@@ -16,12 +16,7 @@ constexpr std::uint32_t seed = 31;
 constexpr int drawsAtInitialize = 3;  // blue, green, red of the background
 constexpr int drawsPerBubble = 6;     // radius, y, x, blue, green, red
 
-class BubblesTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    BubblesMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using BubblesTest = ModelTest<BubblesMgr, seed>;
 
 // The model draws into the front buffer.
 std::vector<std::uint8_t> frontFrame(const ModelHost& host)
@@ -34,9 +29,7 @@ std::vector<std::uint8_t> frontFrame(const ModelHost& host)
 
 TEST_F(BubblesTest, SettingsAddTheFrameRate)
 {
-    EXPECT_STREQ(manager.title(), "Bubbles");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "Bubbles",
                        {"Bubbles",
                         {{"FPS", "Frames Per Second",
                           "Frames Per Second:  desired number of frames per second, higher numbers yield faster "

@@ -13,20 +13,13 @@ namespace {
 constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 4711;
 
-class CubeTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    CubeMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using CubeTest = ModelTest<CubeMgr, seed>;
 
 }  // namespace
 
 TEST_F(CubeTest, SettingsAddDivisionsAndChangeTheBuiltInDefaults)
 {
-    EXPECT_STREQ(manager.title(), "Color Cube");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "Color Cube",
                        {"Cube", {{"div", "Divisions", "Divisions:  number of color cube divisions", 3, 1, 8}}, 4, 30});
 }
 

@@ -24,20 +24,13 @@ void expectPreset(const Material* material, int draw)
     EXPECT_EQ(typeid(*material), typeid(expected));
 }
 
-class DNATest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    DNAMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using DNATest = ModelTest<DNAMgr, seed>;
 
 }  // namespace
 
 TEST_F(DNATest, SettingsAddQualityAndChangeTheBuiltInDefaults)
 {
-    EXPECT_STREQ(manager.title(), "DNA");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "DNA",
                        {"DNA",
                         {{"Quality", "Quality (1 lowest, 10 highest)",
                           "Quality:  this setting affects the number of polygons used to render the model, 1 is "

@@ -21,12 +21,9 @@ std::uint32_t seedForPattern(int pattern)
         if (randomSequence(seed, 1)[0] % Droplets::patternCount == pattern) return seed;
 }
 
-class DropletsTest : public testing::Test {
+class DropletsTest : public ModelTest<DropletsMgr> {
 protected:
     ModelHost::Options optionsFor(int pattern) { return {128, 96, seedForPattern(pattern)}; }
-
-    PrivateWorkingDirectory directory;
-    DropletsMgr manager;
 };
 
 int liveDrops(const Droplets& droplets)
@@ -60,9 +57,7 @@ Vector4 flyUntilLanded(Droplets& droplets, int i)
 
 TEST_F(DropletsTest, SettingsAreOnlyTheBuiltInOnesAtDoubleScale)
 {
-    EXPECT_STREQ(manager.title(), "Droplets");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings, {"Droplets", {}, 2, 0});
+    expectSettingsList(manager, "Droplets", {"Droplets", {}, 2, 0});
 }
 
 TEST(DropletsAim, TheSteepArcLandsAtTheDistance)

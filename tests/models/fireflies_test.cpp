@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 11;
 
 // White without fireflies, white with two, coloured with three.
@@ -22,7 +21,7 @@ struct Mode {
 };
 constexpr Mode modes[] = {{0, 0}, {0, 2}, {1, 3}};
 
-class FirefliesTest : public testing::Test {
+class FirefliesTest : public ModelTest<FirefliesMgr, seed> {
 protected:
     // Colours and number of fireflies as a hand edit would store them.
     void configure(int colors, int lights)
@@ -30,10 +29,6 @@ protected:
         storeSetting(manager, "Colors", colors);
         storeSetting(manager, "Lights", lights);
     }
-
-    PrivateWorkingDirectory directory;
-    FirefliesMgr manager;
-    ModelHost::Options options{128, 96, seed};
 };
 
 void expectColour(const Vector4& actual, float r, float g, float b)
@@ -61,10 +56,8 @@ bool isWholeTurnFraction(float angle)
 
 TEST_F(FirefliesTest, SettingsAreColorsLightsAndQualityAtThirdScale)
 {
-    EXPECT_STREQ(manager.title(), "Fireflies");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
     expectSettingsList(
-        *settings,
+        manager, "Fireflies",
         {"Fireflies",
          {{"Quality", "Quality (1 lowest, 10 highest)",
            "Quality:  this setting affects the number of polygons used to render the doughnut, 1 is lowest "
@@ -251,13 +244,7 @@ TEST_F(FirefliesTest, TheDoughnutShowsInTheMiddleAndTumbles)
         SCOPED_TRACE(testing::Message() << "colors " << c.colors << " lights " << c.lights);
         configure(c.colors, c.lights);
         ModelHost host(manager, options);
-        host.step(0.0f);
-        const auto first = host.frame();
-        const int w = host.width(), h = host.height();
-        EXPECT_GT(countPixelsNotOfColour(first, black), static_cast<std::size_t>(w * h / 20));
-        expectBlackCorners(host);
-        host.step(1.0f);
-        EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
+        expectSceneInTheMiddleThatMoves(host, 1.0f);
     }
 }
 

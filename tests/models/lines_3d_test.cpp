@@ -16,7 +16,7 @@ constexpr int drawsPerPicture = 16;
 constexpr float twoPi = 6.2831855f;
 constexpr int framesPerPicture = 188;  // 752 segments, the first count past 750
 
-class LinesTest : public testing::Test {
+class LinesTest : public ModelTest<LinesMgr, seed> {
 protected:
     // What the model draws: the front buffer.
     std::vector<std::uint8_t> frontBuffer(const ModelHost& host)
@@ -24,10 +24,6 @@ protected:
         glReadBuffer(GL_FRONT);
         return host.frame();
     }
-
-    PrivateWorkingDirectory directory;
-    LinesMgr manager;
-    ModelHost::Options options{128, 96, seed};
 };
 
 // The picture as the generator gives it from draw `first` on.
@@ -57,9 +53,7 @@ void expectPicture(const Lines& lines, const std::vector<int>& draws, int first)
 
 TEST_F(LinesTest, SettingsAreOnlyTheBuiltInOnes)
 {
-    EXPECT_STREQ(manager.title(), "3D Lines");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings, {"Lines", {}, 1, 0});
+    expectSettingsList(manager, "3D Lines", {"Lines", {}, 1, 0});
 }
 
 TEST_F(LinesTest, DrawsIntoTheFrontBufferAtFifteenFramesASecond)

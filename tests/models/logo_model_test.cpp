@@ -10,19 +10,13 @@ namespace {
 
 constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 
-class LogoTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    LogoMgr manager;
-};
+using LogoTest = ModelTest<LogoMgr>;
 
 }  // namespace
 
 TEST_F(LogoTest, SettingsAreTheBuiltInOnesAtHalfScale)
 {
-    EXPECT_STREQ(manager.title(), "Quorvane Logo");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings, {"QVRLogo", {}, 2, 0});
+    expectSettingsList(manager, "Quorvane Logo", {"QVRLogo", {}, 2, 0});
 }
 
 TEST_F(LogoTest, InitializePlacesTheLightInFrontOfTheFacingPanel)

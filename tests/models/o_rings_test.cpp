@@ -12,15 +12,9 @@
 
 namespace {
 
-constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 5;
 
-class ORingsTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    ORingsMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using ORingsTest = ModelTest<ORingsMgr, seed>;
 
 bool sameMaterial(const Material& a, const Material& b)
 {
@@ -33,10 +27,8 @@ bool sameMaterial(const Material& a, const Material& b)
 
 TEST_F(ORingsTest, SettingsAreCountAndQualityAtThirdScale)
 {
-    EXPECT_STREQ(manager.title(), "O-Rings");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
     expectSettingsList(
-        *settings,
+        manager, "O-Rings",
         {"O-Rings",
          {{"Quality", "Quality (1 lowest, 10 highest)",
            "Quality:  this setting affects the number of polygons used to render the o-ring, 1 is lowest quality, "
@@ -151,13 +143,7 @@ TEST_F(ORingsTest, TheStackShowsInTheMiddleAndTurns)
         SCOPED_TRACE(count);
         storeSetting(manager, "Count", count);
         ModelHost host(manager, options);
-        host.step(0.0f);
-        const auto first = host.frame();
-        const int w = host.width(), h = host.height();
-        EXPECT_GT(countPixelsNotOfColour(first, black), static_cast<std::size_t>(w * h / 20));
-        expectBlackCorners(host);
-        host.step(0.25f);
-        EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
+        expectSceneInTheMiddleThatMoves(host, 0.25f);
     }
 }
 

@@ -15,12 +15,7 @@ constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 77;
 constexpr int drawsPerLaunch = 9;
 
-class PaperPlanesTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    PaperPlanesMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using PaperPlanesTest = ModelTest<PaperPlanesMgr, seed>;
 
 // The dart that launch makes from the draws at `first`, starting at `start`.
 PlaneRecord expectedLaunch(const std::vector<int>& draws, std::size_t first, float start)
@@ -63,13 +58,11 @@ int planesInUse(const PaperPlanes& planes)
 
 TEST_F(PaperPlanesTest, SettingsAreTheCountAtDoubleScale)
 {
-    EXPECT_STREQ(manager.title(), "Paper Airplanes");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings, {"PaperPlanes",
-                                   {{"Count", "Number of Planes", "Number of Planes:  number of paper planes", 4,
-                                     1, 15}},
-                                   2,
-                                   0});
+    expectSettingsList(manager, "Paper Airplanes",
+                       {"PaperPlanes",
+                        {{"Count", "Number of Planes", "Number of Planes:  number of paper planes", 4, 1, 15}},
+                        2,
+                        0});
 }
 
 TEST_F(PaperPlanesTest, InitializeLaunchesTheCountedDartsWithStaggeredStartsInFog)

@@ -14,12 +14,7 @@ namespace {
 constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 7;
 
-class AtomTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    AtomMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using AtomTest = ModelTest<AtomMgr, seed>;
 
 // The difference b - a of two angles, in [0, 360).
 float turned(float a, float b)
@@ -32,9 +27,7 @@ float turned(float a, float b)
 
 TEST_F(AtomTest, SettingsAddQuarksAtQuarterScaleRepositionedEveryThirtySeconds)
 {
-    EXPECT_STREQ(manager.title(), "Quirks and Quarks");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "Quirks and Quarks",
                        {"Atom",
                         {{"Quarks", "Quarks",
                           "Quarks:  number quarks spinning around.  The minimum is 2, maximum 12, default is 3.", 3,

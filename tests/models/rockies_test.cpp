@@ -19,12 +19,7 @@ namespace {
 constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
 constexpr std::uint32_t seed = 31;
 
-class RockiesTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    RockiesMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using RockiesTest = ModelTest<RockiesMgr, seed>;
 
 // Frames of no time until every ring of the landscape is drawn; false when that takes too long.
 bool growLandscape(ModelHost& host, const Rockies& rockies)
@@ -49,9 +44,7 @@ float hexagonalRadius(const Vector4& v)
 
 TEST_F(RockiesTest, SettingsAddTheSubdivisionDepth)
 {
-    EXPECT_STREQ(manager.title(), "Rocky Mountains");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "Rocky Mountains",
                        {"Rockies",
                         {{"Depth", "Subdivisions",
                           "Subdivisions:  initial number of subdivisions used to create mountains.  The minimum "

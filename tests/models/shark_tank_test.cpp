@@ -15,12 +15,7 @@ namespace {
 constexpr std::array<std::uint8_t, 3> water{0, 96, 191};
 constexpr std::uint32_t seed = 77;
 
-class SharkTankTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    AtlantisMgr manager;
-    ModelHost::Options options{256, 192, seed};
-};
+using SharkTankTest = ModelTest<AtlantisMgr, seed, 256, 192>;
 
 SharkRecord sharkAt(float x, float y, float z, float heading)
 {
@@ -36,9 +31,7 @@ SharkRecord sharkAt(float x, float y, float z, float heading)
 
 TEST_F(SharkTankTest, SettingsAreTheNumberOfSharksAtThirdScale)
 {
-    EXPECT_STREQ(manager.title(), "Shark Tank");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "Shark Tank",
                        {"Atlantis",
                         {{"Count", "Number of Sharks",
                           "Number of Sharks:  total number of sharks in the shark tank", 4, 1, 12}},

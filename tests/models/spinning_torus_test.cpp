@@ -18,12 +18,7 @@ constexpr int ringCount = SpinningTorus::ringCount;
 constexpr int burstDraws = 4 * ringCount;
 constexpr int initializeDraws = burstDraws + 3 * ringCount + 3 + ringCount + 1;
 
-class SpinningTorusTest : public testing::Test {
-protected:
-    PrivateWorkingDirectory directory;
-    SpinningTorusMgr manager;
-    ModelHost::Options options{128, 96, seed};
-};
+using SpinningTorusTest = ModelTest<SpinningTorusMgr, seed>;
 
 Vector4 replayVector(const std::vector<int>& draws, int first, float low, float range)
 {
@@ -53,9 +48,7 @@ bool runUntilThePhaseChanges(ModelHost& host, const SpinningTorus& torus, int li
 
 TEST_F(SpinningTorusTest, SettingsAreOnlyTheBuiltInOnesAtHalfScale)
 {
-    EXPECT_STREQ(manager.title(), "Spinning Torus");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings, {"SpinningTorus", {}, 2, 0});
+    expectSettingsList(manager, "Spinning Torus", {"SpinningTorus", {}, 2, 0});
 }
 
 // A thin ring of 8 sides and 25 segments whose sides are turned by half a side, so that the middle

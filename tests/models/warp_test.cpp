@@ -22,7 +22,7 @@ const Star& starAt(const Warp& warp, std::size_t i)
     return static_cast<const Star&>(**(warp.stars().begin() + static_cast<std::ptrdiff_t>(i)));
 }
 
-class WarpTest : public testing::Test {
+class WarpTest : public ModelTest<WarpMgr, seed> {
 protected:
     // A Warp built by hand, running on the test's clock.
     ModelHost hostOnTestClock()
@@ -30,9 +30,6 @@ protected:
         return ModelHost(new Warp(new WarpSettings, [this] { return now; }), options);
     }
 
-    PrivateWorkingDirectory directory;
-    WarpMgr manager;
-    ModelHost::Options options{128, 96, seed};
     long now = 0;
 };
 
@@ -40,9 +37,7 @@ protected:
 
 TEST_F(WarpTest, SettingsAddTheStarCountAtDoubleScale)
 {
-    EXPECT_STREQ(manager.title(), "Warp");
-    std::unique_ptr<GLSettings> settings(manager.createSettings());
-    expectSettingsList(*settings,
+    expectSettingsList(manager, "Warp",
                        {"Warp",
                         {{"Count", "Number of Stars",
                           "Number of Stars:  total number of stars warping through space at any point in time", 100,

@@ -1,21 +1,9 @@
-// Fixtures of the slide show's reader tests: requests, and PICT files built in code.
+// Fixtures of the slide show's reader tests: PICT files built in code.
 #pragma once
 #include <functional>
 
 #include "slideshow/image_accessor.hpp"
 #include "tests/platform/image/image_fixtures.hpp"
-
-// A request as the slide show makes it: fit within the target, keeping the aspect ratio.
-inline ImageRequest fitRequest(const std::string& path, int width, int height, int bits = 24)
-{
-    ImageRequest request;
-    request.path = IString(path);
-    request.targetWidth = width;
-    request.targetHeight = height;
-    request.wantedBitCount = bits;
-    request.scaleMode = 2;
-    return request;
-}
 
 // A version-2 PICT file with one 8-bit packed pixel rectangle.
 struct PictSpec {

@@ -87,6 +87,17 @@ std::size_t countChangedPixels(const std::vector<std::uint8_t>& a, const std::ve
     return count;
 }
 
+void expectSceneInTheMiddleThatMoves(ModelHost& host, float seconds)
+{
+    host.step(0.0f);
+    const auto first = host.frame();
+    const int w = host.width(), h = host.height();
+    EXPECT_GT(countPixelsNotOfColour(first, {0, 0, 0}), static_cast<std::size_t>(w * h / 20));
+    expectBlackCorners(host);
+    host.step(seconds);
+    EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
+}
+
 std::vector<int> randomSequence(std::uint32_t seed, int count)
 {
     sysSrand(seed);
@@ -137,8 +148,11 @@ void expectRow(const Setting& actual, const ExpectedSetting& expected)
 
 }  // namespace
 
-void expectSettingsList(const GLSettings& settings, const ExpectedSettings& expected)
+void expectSettingsList(GLModelMgr& manager, const char* title, const ExpectedSettings& expected)
 {
+    EXPECT_STREQ(manager.title(), title);
+    const std::unique_ptr<GLSettings> owned(manager.createSettings());
+    const GLSettings& settings = *owned;
     EXPECT_EQ(settings.application(), expected.application);
     std::vector<ExpectedSetting> rows = expected.own;
     rows.push_back({"Scale", "Scale (1 full screen, 8 partial screen)", nullptr,

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "gl/model.hpp"
 #include "tests/support/gl_context.hpp"
 #include "tests/support/scratch_folder.hpp"
@@ -74,6 +76,9 @@ std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame,
 void expectBlackCorners(const ModelHost& host);
 // Pixels whose red, green or blue differ between two frames of the same size.
 std::size_t countChangedPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+// A first frame of no time with over a twentieth of it not black and black corners, and a frame
+// seconds later that differs from it: the scene shows in the middle and moves.
+void expectSceneInTheMiddleThatMoves(ModelHost& host, float seconds);
 
 // The first count values of the generator after sysSrand(seed), to replay what a model draws.
 // Leaves the calling thread's generator after them.
@@ -116,9 +121,20 @@ struct ExpectedSettings {
     std::int32_t repositionDefault = 0;
 };
 
-// GoogleTest expectations: the list's application, walk order, keys, labels, help texts, ranges,
-// defaults, and values equal to the defaults (as loaded from a file without the application).
-void expectSettingsList(const GLSettings& settings, const ExpectedSettings& expected);
+// GoogleTest expectations: the manager's title, then of the list it makes the application, walk
+// order, keys, labels, help texts, ranges, defaults, and values equal to the defaults (as loaded
+// from a file without the application).
+void expectSettingsList(GLModelMgr& manager, const char* title, const ExpectedSettings& expected);
 
 // Stores value under key in the manager's application of "nimgl.ini", as a hand edit would.
 void storeSetting(GLModelMgr& manager, const char* key, std::int32_t value);
+
+// The fixture of a model's tests: a private working directory made before the manager (so that
+// its "nimgl.ini" is the test's own), the manager, and the host's options with the test's seed.
+template <class Manager, std::uint32_t Seed = 1, int Width = 128, int Height = 96>
+class ModelTest : public testing::Test {
+protected:
+    PrivateWorkingDirectory directory;
+    Manager manager;
+    ModelHost::Options options{Width, Height, Seed};
+};

@@ -47,6 +47,14 @@ bool waitViewable(HWND hwnd)
     });
 }
 
+ServerGrab::ServerGrab() { XGrabServer(platformDisplay()); }
+
+ServerGrab::~ServerGrab()
+{
+    XUngrabServer(platformDisplay());
+    XFlush(platformDisplay());
+}
+
 void Recorder::registerClass() { WinRegisterClass(0, className, recordingProcedure, CS_MOVENOTIFY, 0); }
 
 std::vector<Recorded> Recorder::messages()

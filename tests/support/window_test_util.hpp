@@ -28,6 +28,16 @@ void typeKey(unsigned long keysym, bool shift = false);
 // Waits until X has mapped the window (and all its ancestors), running the loop meanwhile.
 bool waitViewable(HWND hwnd);
 
+// Holds other clients off while fake input is delivered: the tests of other programs share the
+// server and could otherwise take the focus or cover the window under the pointer.
+class ServerGrab {
+public:
+    ServerGrab();
+    ~ServerGrab();
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+};
+
 // Messages that windows of the class "Recorder" received, in order, from every thread.
 struct Recorded {
     HWND hwnd;

@@ -18,44 +18,16 @@
 namespace frametest {
 
 using wintest::runUntil;
+using wintest::ServerGrab;
 
 constexpr ULONG decorated = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_DLGBORDER;
-
-// Holds other clients off while fake input is delivered (tests of other programs share the server).
-class ServerGrab {
-public:
-    ServerGrab() { XGrabServer(platformDisplay()); }
-    ~ServerGrab()
-    {
-        XUngrabServer(platformDisplay());
-        XFlush(platformDisplay());
-    }
-};
 
 inline int screenHeight() { return DisplayHeight(platformDisplay(), DefaultScreen(platformDisplay())); }
 
 // Moves the pointer to a point in desktop coordinates (lower left origin) and clicks button 1.
-inline void clickAt(IPoint point)
-{
-    Display* d = platformDisplay();
-    XTestFakeMotionEvent(d, DefaultScreen(d), int(point.x()), screenHeight() - 1 - int(point.y()), CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XFlush(d);
-}
+inline void clickAt(IPoint point) { wintest::clickAt(HWND_DESKTOP, point); }
 
-inline void pressKey(KeySym sym, bool shift = false)
-{
-    Display* d = platformDisplay();
-    KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L), code = XKeysymToKeycode(d, sym);
-    if (shift)
-        XTestFakeKeyEvent(d, shiftCode, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    if (shift)
-        XTestFakeKeyEvent(d, shiftCode, False, CurrentTime);
-    XFlush(d);
-}
+inline void pressKey(KeySym sym, bool shift = false) { wintest::typeKey(sym, shift); }
 
 // A point of a frame's own area, in desktop coordinates.
 inline IPoint onDesktop(const IWindow& window, IPoint point)

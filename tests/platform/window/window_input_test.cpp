@@ -14,20 +14,9 @@
 
 using wintest::Recorder;
 using wintest::runUntil;
+using wintest::ServerGrab;
 
 namespace {
-
-// Holds other clients off while fake input is delivered: the tests of other programs share the
-// server and could otherwise take the focus or cover the window under the pointer.
-class ServerGrab {
-public:
-    ServerGrab() { XGrabServer(platformDisplay()); }
-    ~ServerGrab()
-    {
-        XUngrabServer(platformDisplay());
-        XFlush(platformDisplay());
-    }
-};
 
 class Input : public ::testing::Test {
 protected:

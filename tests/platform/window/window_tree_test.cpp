@@ -308,8 +308,7 @@ TEST_F(WindowTree, TopLevelWindowsCarryTheirClassProcessAndBothNames)
 
 TEST_F(WindowTree, TheLockWindowKeepsItsOverrideRedirectAndCarriesItsIdentity)
 {
-    // The server held, so that no other client meets the lock window's grabs.
-    XGrabServer(platformDisplay());
+    wintest::ServerGrab grab;  // so that no other client meets the lock window's grabs
     HWND lock = WinCreateWindow(HWND_DESKTOP, Recorder::className, "Nimbra GL", 0, 0, 0, 40, 30, 0, HWND_TOP, 1,
                                 nullptr, nullptr);
     EXPECT_TRUE(lock && platformShowLockWindow(lock));
@@ -319,8 +318,6 @@ TEST_F(WindowTree, TheLockWindowKeepsItsOverrideRedirectAndCarriesItsIdentity)
         EXPECT_EQ(xprops::property(lock, "_NET_WM_NAME").bytes, "Nimbra GL");
         WinDestroyWindow(lock);  // and its grabs with it
     }
-    XUngrabServer(platformDisplay());
-    XFlush(platformDisplay());
 }
 
 TEST(Geometry, RectanglesSortTheirCorners)
