@@ -11,10 +11,7 @@ constexpr const char* moduleKey = "Module";
 constexpr const char* lockupKey = "Lockup";
 constexpr const char* winPosKey = "WinPos";
 
-bool lowByte(long value)
-{
-    return (value & 0xff) != 0;
-}
+bool lowByte(long value) { return (value & 0xff) != 0; }
 
 }  // namespace
 
@@ -68,7 +65,4 @@ void setLockup(bool on)
     IProfile::userProfile().addOrReplaceElementWithKey(lockupKey, on ? 1L : 0L, state.applicationName);
 }
 
-void checkModule(const IString& name)
-{
-    setLockup(screenSaverModules().indexOf(name) >= 0);
-}
+void checkModule(const IString& name) { setLockup(screenSaverModules().indexOf(name) >= 0); }

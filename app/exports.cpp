@@ -5,10 +5,10 @@
 
 #include "app/app_state.hpp"
 #include "app/nimbra.hpp"
-#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
 #include "app/shutdown.hpp"
 #include "gl/model_module.hpp"
+#include "module/registry.hpp"
 #include "platform/base/log.hpp"
 #include "platform/module/module.hpp"
 #include "platform/resource/iapplication.hpp"
@@ -37,10 +37,7 @@ extern "C" __attribute__((visibility("default"))) bool nimglChooseModule(const c
 
 // Ends what the library runs (module windows, render threads, GL contexts): the host calls it
 // after its message loop and before it returns from main. Exported by name only.
-extern "C" __attribute__((visibility("default"))) void nimglShutdown()
-{
-    shutdownSaver();
-}
+extern "C" __attribute__((visibility("default"))) void nimglShutdown() { shutdownSaver(); }
 
 PLATFORM_EXPORTS({1, "addModule", asPfn(&addModule)}, {2, "addModel", asPfn(&addModel)},
                  {1000, nullptr, asPfn(&RunApplication)}, {1002, nullptr, asPfn(&RunDialog)},

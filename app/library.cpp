@@ -2,8 +2,8 @@
 // registers the models in their fixed order. One object in one unit, so the order is defined.
 #include <cstdint>
 
-#include "module/registry.hpp"
 #include "models/registration.hpp"
+#include "module/registry.hpp"
 #include "platform/base/clock.hpp"
 #include "platform/base/random.hpp"
 #include "slideshow/slideshow_module.hpp"
@@ -24,7 +24,4 @@ NimglLibrary library;
 
 }  // namespace
 
-ScreenSaverModules& screenSaverModules()
-{
-    return library.registry;
-}
+ScreenSaverModules& screenSaverModules() { return library.registry; }

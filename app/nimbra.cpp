@@ -1,15 +1,15 @@
 #include "app/nimbra.hpp"
 
 #include "app/app_state.hpp"
-#include "module/bitmap_button.hpp"
 #include "app/logo_animation.hpp"
 #include "app/nimglr_client.hpp"
 #include "app/preview_pane.hpp"
-#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
+#include "app/shutdown.hpp"
+#include "module/bitmap_button.hpp"
+#include "module/registry.hpp"
 #include "module/settings.hpp"
 #include "module/settings_dialog.hpp"
-#include "app/shutdown.hpp"
 #include "platform/base/log.hpp"
 #include "platform/controls/icombobox.hpp"
 #include "platform/controls/imulticellcanvas.hpp"
@@ -38,10 +38,7 @@ ULONG nimbraFrameFlags(bool dialogMode)
     return flags | (dialogMode ? FCF_SYSMODAL : FCF_TASKLIST);
 }
 
-const IResourceLibrary& resources()
-{
-    return IApplication::current().userResourceLibrary();
-}
+const IResourceLibrary& resources() { return IApplication::current().userResourceLibrary(); }
 
 IWindow* windowFor(HWND handle)
 {
@@ -105,8 +102,8 @@ void Nimbra::buildControlRow()
 
     controlRow_ = autoDelete(new IMultiCellCanvas(controlRowId, this, this));
     controlRow_->setBackgroundColor(IColor::paleGray);
-    moduleList_ = autoDelete(new IComboBox(moduleListId, controlRow_, controlRow_, IRectangle(),
-                                           WS_VISIBLE | CBS_DROPDOWNLIST));
+    moduleList_ =
+        autoDelete(new IComboBox(moduleListId, controlRow_, controlRow_, IRectangle(), WS_VISIBLE | CBS_DROPDOWNLIST));
     moduleList_->setFont(font);
     moduleList_->setMinimumRows(6);
     moduleList_->addAscending(inactiveName);
@@ -120,15 +117,13 @@ void Nimbra::buildControlRow()
     controlRow_->setColumnWidth(1, 1, true);
 
     const ULONG buttonStyle = ICustomButton::classDefaultStyle;
-    controlRow_->addToCell(autoDelete(new BitmapButton(BTN_SETTINGS, controlRow_, controlRow_, settingsBitmap,
-                                                       IRectangle(), buttonStyle)),
-                           2, 1);
     controlRow_->addToCell(
-        autoDelete(new BitmapButton(BTN_TEST, controlRow_, controlRow_, testBitmap, IRectangle(), buttonStyle)), 3,
-        1);
+        autoDelete(new BitmapButton(BTN_SETTINGS, controlRow_, controlRow_, settingsBitmap, IRectangle(), buttonStyle)),
+        2, 1);
     controlRow_->addToCell(
-        autoDelete(new BitmapButton(BTN_HELP, controlRow_, controlRow_, helpBitmap, IRectangle(), buttonStyle)), 4,
-        1);
+        autoDelete(new BitmapButton(BTN_TEST, controlRow_, controlRow_, testBitmap, IRectangle(), buttonStyle)), 3, 1);
+    controlRow_->addToCell(
+        autoDelete(new BitmapButton(BTN_HELP, controlRow_, controlRow_, helpBitmap, IRectangle(), buttonStyle)), 4, 1);
     addExtension(controlRow_, aboveClient, thinLine);
 }
 
@@ -277,9 +272,7 @@ bool Nimbra::command(ICommandEvent& event)
             selectModule(name);  // a new preview, so the stored settings take effect
         }
         return true;
-    case BTN_TEST:
-        testSaver();
-        return true;
+    case BTN_TEST: testSaver(); return true;
     case UM_NOHELP: {
         IMessageBox box(this);
         box.setTitle(resources().loadString(titleStringId));
@@ -299,8 +292,7 @@ bool Nimbra::command(ICommandEvent& event)
     case BTN_HELP:
         if (helpAvailable_ && help_) help_->show(helpPanel);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -340,10 +332,7 @@ void Nimbra::setAsideDamagedSettings()
     if (!damagedSettings_.empty()) postEvent(WM_COMMAND, MPFROMSHORT(UM_DAMAGEDSETTINGS));
 }
 
-void Nimbra::storePosition()
-{
-    WinStoreWindowPos(appState().applicationName, winPosKey, handle());
-}
+void Nimbra::storePosition() { WinStoreWindowPos(appState().applicationName, winPosKey, handle()); }
 
 bool Nimbra::closed(IFrameEvent&)
 {

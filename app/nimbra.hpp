@@ -2,10 +2,10 @@
 // a full-screen test, help), the preview pane in which the chosen module runs, and the logo strip
 // in the title bar. Entry point 1000 runs it as an application, 1002 as a modal dialog.
 #pragma once
-#include <string>
-#include <vector>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/quiet_exception_fn.hpp"
 #include "module/settings_dialog.hpp"

@@ -10,10 +10,7 @@ namespace {
 // Drawn from the bottom up: strings 260, 259, then the title 256.
 constexpr ULONG textLines[] = {260, 259, 256};
 
-long half(long value)
-{
-    return static_cast<long>(value * 0.5);
-}
+long half(long value) { return static_cast<long>(value * 0.5); }
 
 }  // namespace
 
@@ -30,10 +27,7 @@ PreviewPane::PreviewPane(ULONG id, IWindow* parent, IWindow* owner) : ICanvas(id
     handleEventsFor(this);
 }
 
-PreviewPane::~PreviewPane()
-{
-    stopHandlingEventsFor(this);
-}
+PreviewPane::~PreviewPane() { stopHandlingEventsFor(this); }
 
 IPoint PreviewPane::logoPosition(const ISize& pane, const ISize& picture, long lineHeight)
 {

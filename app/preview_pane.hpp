@@ -15,8 +15,16 @@ public:
     ~PreviewPane() override;
 
     // Neither repaints: the window system repaints the pane when a module's window leaves it.
-    PreviewPane& showLogo() { logoVisible_ = true; return *this; }
-    PreviewPane& hideLogo() { logoVisible_ = false; return *this; }
+    PreviewPane& showLogo()
+    {
+        logoVisible_ = true;
+        return *this;
+    }
+    PreviewPane& hideLogo()
+    {
+        logoVisible_ = false;
+        return *this;
+    }
     bool isLogoVisible() const { return logoVisible_; }
 
     // Where the logo goes in a pane of `pane` size, text lines of `lineHeight` below it.

@@ -1,7 +1,7 @@
 #include "app/shutdown.hpp"
 
-#include "module/registry.hpp"
 #include "gl/gl_window.hpp"
+#include "module/registry.hpp"
 
 void shutdownSaver()
 {

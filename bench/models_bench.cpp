@@ -142,9 +142,19 @@ public:
         if (display_ == EGL_NO_DISPLAY || !api.initialize(display_, nullptr, nullptr))
             throw std::runtime_error("no EGL display");
         if (!api.bindApi(EGL_OPENGL_API)) throw std::runtime_error("EGL cannot bind OpenGL");
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                           EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                           EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_NONE};
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                           EGL_PBUFFER_BIT,
+                                           EGL_RENDERABLE_TYPE,
+                                           EGL_OPENGL_BIT,
+                                           EGL_RED_SIZE,
+                                           8,
+                                           EGL_GREEN_SIZE,
+                                           8,
+                                           EGL_BLUE_SIZE,
+                                           8,
+                                           EGL_DEPTH_SIZE,
+                                           16,
+                                           EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!api.chooseConfig(display_, configAttributes, &config, 1, &count) || count < 1)
@@ -213,13 +223,12 @@ int main()
     try {
         const GLEntryPoints api;
         const bench::FreshWorkingDirectory directory;
-        std::printf("%-20s %12s %12s   (CPU ms per frame, %d frames)\n", "model", "1024 x 768",
-                    "240 x 156", measuredFrames);
+        std::printf("%-20s %12s %12s   (CPU ms per frame, %d frames)\n", "model", "1024 x 768", "240 x 156",
+                    measuredFrames);
         for (const BenchModel& row : benchModels) {
             const std::unique_ptr<GLModelMgr> manager(row.manager());
             std::printf("%-20s", row.title);
-            for (const FrameSize& size : frameSizes)
-                std::printf(" %12.3f", millisecondsPerFrame(api, *manager, size));
+            for (const FrameSize& size : frameSizes) std::printf(" %12.3f", millisecondsPerFrame(api, *manager, size));
             std::printf("\n");
             std::fflush(stdout);
         }

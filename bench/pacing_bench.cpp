@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "module/registry.hpp"
-#include "module/settings.hpp"
 #include "app/shutdown.hpp"
 #include "bench/bench_support.hpp"
 #include "gl/gl_canvas.hpp"
 #include "gl/model_module.hpp"
+#include "module/registry.hpp"
+#include "module/settings.hpp"
 #include "platform/base/clock.hpp"
 #include "platform/window/iwindow.hpp"
 
@@ -82,8 +82,8 @@ const char* pacingName(GLCanvas::Pacing pacing)
 class TopLevel {
 public:
     TopLevel(long width, long height)
-        : handle_(WinCreateWindow(HWND_DESKTOP, nullptr, "", WS_VISIBLE, 0, 0, width, height, 0, HWND_TOP, 1,
-                                  nullptr, nullptr)),
+        : handle_(WinCreateWindow(HWND_DESKTOP, nullptr, "", WS_VISIBLE, 0, 0, width, height, 0, HWND_TOP, 1, nullptr,
+                                  nullptr)),
           window_(handle_)
     {
         if (!handle_) throw std::runtime_error("no window");
@@ -154,8 +154,8 @@ Figures measureModule(ScreenSaverModule& module, long width, long height, double
 void printRow(const char* name, const Figures& f)
 {
     if (f.hasFrames)
-        std::printf("%-20s %8.1f %10.2f %9.1f   %s %.1f ms\n", name, f.framesPerSecond, f.cpuMsPerFrame,
-                    f.cpuPercent, f.pacing, f.periodMs);
+        std::printf("%-20s %8.1f %10.2f %9.1f   %s %.1f ms\n", name, f.framesPerSecond, f.cpuMsPerFrame, f.cpuPercent,
+                    f.pacing, f.periodMs);
     else
         std::printf("%-20s %8s %10s %9.1f\n", name, "-", "-", f.cpuPercent);
     std::fflush(stdout);
@@ -202,8 +202,8 @@ int main(int argc, char** argv)
 
         ScreenSaverModules& modules = screenSaverModules();
         for (const auto& size : sizes) {
-            std::printf("\n%ld x %ld, %s, %.1f s each\n", size.width, size.height,
-                        options.paced ? "paced" : "unpaced", options.seconds);
+            std::printf("\n%ld x %ld, %s, %.1f s each\n", size.width, size.height, options.paced ? "paced" : "unpaced",
+                        options.seconds);
             std::printf("%-20s %8s %10s %9s   %s\n", "module", "fps", "CPU ms/fr", "CPU %", "pacing, period");
             printRow("(clear and swap)", measureFloor(size.width, size.height, options.seconds));
             std::vector<double> fps, msPerFrame, percent;

@@ -55,7 +55,8 @@ bool CanvasResizeHandler::windowResize(IResizeEvent& event)
 }
 
 GLCanvas::GLCanvas(IWindow* parent, const IRectangle& rectangle, bool direct)
-    : ICanvas(canvasId, parent, parent, rectangle), direct_(direct),
+    : ICanvas(canvasId, parent, parent, rectangle),
+      direct_(direct),
       glWindow_(direct ? static_cast<GLWindow*>(&DirectGLWindow::instance()) : &IndirectGLWindow::instance())
 {
     CanvasResizeHandler::instance().handleEventsFor(this);
@@ -82,10 +83,7 @@ void GLCanvas::resetViewport(long width, long height)
     defaultProjection.reshape(width, height);
 }
 
-void GLCanvas::clearFrame()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
+void GLCanvas::clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
 bool GLCanvas::resize(long, long)
 {
@@ -93,10 +91,7 @@ bool GLCanvas::resize(long, long)
     return true;
 }
 
-int GLCanvas::framePeriod(int framesPerSecond)
-{
-    return framesPerSecond > 0 ? 1000 / framesPerSecond : 0;
-}
+int GLCanvas::framePeriod(int framesPerSecond) { return framesPerSecond > 0 ? 1000 / framesPerSecond : 0; }
 
 float GLCanvas::elapsedSeconds(std::uint64_t previous, std::uint64_t now, double secondsPerTick)
 {
@@ -104,20 +99,13 @@ float GLCanvas::elapsedSeconds(std::uint64_t previous, std::uint64_t now, double
     return seconds > maximumStep ? maximumStep : static_cast<float>(seconds);
 }
 
-void GLCanvas::setTimerReading(TimerReading reading)
-{
-    timerReading = reading;
-}
+void GLCanvas::setTimerReading(TimerReading reading) { timerReading = reading; }
 
-void GLCanvas::setPacing(bool paced)
-{
-    pacingOn = paced;
-}
+void GLCanvas::setPacing(bool paced) { pacingOn = paced; }
 
 double GLCanvas::heldRefreshRate(double reportedRate)
 {
-    return reportedRate >= lowestRefreshRate && reportedRate <= highestRefreshRate ? reportedRate
-                                                                                   : unknownRefreshRate;
+    return reportedRate >= lowestRefreshRate && reportedRate <= highestRefreshRate ? reportedRate : unknownRefreshRate;
 }
 
 bool GLCanvas::swapsWait(std::uint64_t ticks, int swaps, double periodTicks)
@@ -200,10 +188,7 @@ void GLCanvas::stop()
     makeContextCurrent();
 }
 
-bool GLCanvas::makeContextCurrent()
-{
-    return !isRendering() && glWindow_ && glWindow_->makeCurrent();
-}
+bool GLCanvas::makeContextCurrent() { return !isRendering() && glWindow_ && glWindow_->makeCurrent(); }
 
 MRESULT GLCanvas::defaultProcedure(IEvent& event)
 {
@@ -211,10 +196,7 @@ MRESULT GLCanvas::defaultProcedure(IEvent& event)
     return ICanvas::defaultProcedure(event);
 }
 
-std::uint64_t GLCanvas::ticksOf(std::uint64_t milliseconds) const
-{
-    return milliseconds * tickFrequency_ / 1000;
-}
+std::uint64_t GLCanvas::ticksOf(std::uint64_t milliseconds) const { return milliseconds * tickFrequency_ / 1000; }
 
 void GLCanvas::sleepUntil(std::uint64_t deadline, bool untilVisible)
 {
@@ -377,14 +359,9 @@ void GLCanvas::renderFrames(long width, long height, std::uint64_t previous)
 bool GLCanvas::present(long width, long height, std::uint8_t* pixels, std::uint32_t rowLength)
 {
     switch (presentStep_.load()) {
-    case Present::swap:
-        pglSwapBuffers(anchorBlock_, windowHandle_);
-        return true;
-    case Present::flush:
-        glFlush();
-        return true;
-    case Present::readBack:
-        break;
+    case Present::swap: pglSwapBuffers(anchorBlock_, windowHandle_); return true;
+    case Present::flush: glFlush(); return true;
+    case Present::readBack: break;
     }
     if (!pixels) return true;  // no buffer: the frame goes unpresented
     pglWaitGL(anchorBlock_);

@@ -18,10 +18,7 @@ bool glWindowClassRegistered = false;
 thread_local HGC currentContext = 0;
 thread_local HWND currentWindow = 0;
 
-void report(const std::string& line)
-{
-    platformLog("%s", line.c_str());
-}
+void report(const std::string& line) { platformLog("%s", line.c_str()); }
 
 // The shared windows and handlers, made on first use and destroyed by destroyGLWindows. Nothing
 // happens at exit: by then X or GL may be gone, and a canvas's render thread may still read

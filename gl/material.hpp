@@ -7,10 +7,8 @@
 class Material : public SceneObject {
 public:
     // Colours are red, green, blue (alpha 1); shininess is the specular exponent divided by 128.
-    Material(float ambientRed, float ambientGreen, float ambientBlue,
-             float diffuseRed, float diffuseGreen, float diffuseBlue,
-             float specularRed, float specularGreen, float specularBlue,
-             float shininess,
+    Material(float ambientRed, float ambientGreen, float ambientBlue, float diffuseRed, float diffuseGreen,
+             float diffuseBlue, float specularRed, float specularGreen, float specularBlue, float shininess,
              float emissionRed, float emissionGreen, float emissionBlue);
 
     void drawGeometry(float t) override;
@@ -32,10 +30,10 @@ Material* newPresetMaterial(int index);
 Material* randomMaterial();
 
 // NOLINTBEGIN(bugprone-macro-parentheses): a class name cannot be parenthesised
-#define NIMGL_MATERIAL_PRESET(Name)  \
-    class Name : public Material {   \
-    public:                          \
-        Name();                      \
+#define NIMGL_MATERIAL_PRESET(Name) \
+    class Name : public Material {  \
+    public:                         \
+        Name();                     \
     }
 // NOLINTEND(bugprone-macro-parentheses)
 

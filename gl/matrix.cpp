@@ -4,10 +4,8 @@
 
 void Matrix4::init(bool identity)
 {
-    for (int i = 0; i < 16; ++i)
-        m_[i] = 0.0f;
-    if (identity)
-        m_[0] = m_[5] = m_[10] = m_[15] = 1.0f;
+    for (int i = 0; i < 16; ++i) m_[i] = 0.0f;
+    if (identity) m_[0] = m_[5] = m_[10] = m_[15] = 1.0f;
 }
 
 Vector4 Matrix4::transform(const Matrix4& m, const Vector4& v)
@@ -15,8 +13,7 @@ Vector4 Matrix4::transform(const Matrix4& m, const Vector4& v)
     const float in[3] = {v.x, v.y, v.z};
     float out[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            out[i] += m.at(i, j) * in[j];
+        for (int j = 0; j < 3; ++j) out[i] += m.at(i, j) * in[j];
     return {out[0], out[1], out[2]};
 }
 
@@ -26,8 +23,7 @@ void Matrix4::multiply(const Matrix4& a, Matrix4& result, const Matrix4& b)
     product.init(false);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                product.at(i, j) += b.at(i, k) * a.at(k, j);
+            for (int k = 0; k < 3; ++k) product.at(i, j) += b.at(i, k) * a.at(k, j);
     result = product;
 }
 

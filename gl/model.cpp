@@ -24,12 +24,6 @@ void GLModel::enableSolidScene()
     glEnable(GL_CULL_FACE);
 }
 
-void GLModel::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 2000.0);
-}
+void GLModel::reshape(long width, long height) { setPerspective(width, height, 40.0, 2000.0); }
 
-float wholeDegrees(float angle)
-{
-    return std::fmod(std::trunc(angle), 360.0f);
-}
+float wholeDegrees(float angle) { return std::fmod(std::trunc(angle), 360.0f); }

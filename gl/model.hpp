@@ -63,4 +63,3 @@ public:
     GLSettings* createSettings() override { return new Settings; }
     GLModel* createModel() override { return new Model(new Settings); }
 };
-

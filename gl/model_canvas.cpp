@@ -27,8 +27,10 @@ IRectangle ModelCanvas::placement(const ISize& parentSize, double scale)
 }
 
 ModelCanvas::ModelCanvas(IWindow* parent, GLModel* model, bool direct)
-    : GLCanvas(parent, placement(*parent, model->scale()), direct), model_(model),
-      parentSize_(parent->size()), ownSize_(size())
+    : GLCanvas(parent, placement(*parent, model->scale()), direct),
+      model_(model),
+      parentSize_(parent->size()),
+      ownSize_(size())
 {
     const int delay = model_->repositionDelay();
     const bool bounces = model_->bounce() && ownSize_ != parentSize_;

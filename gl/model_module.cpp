@@ -1,9 +1,9 @@
 #include "gl/model_module.hpp"
 
+#include "gl/model_canvas.hpp"
 #include "module/registry.hpp"
 #include "module/settings.hpp"
 #include "module/settings_dialog.hpp"
-#include "gl/model_canvas.hpp"
 
 namespace {
 
@@ -13,10 +13,7 @@ constexpr long fullScreenWidth = 500;
 
 GLModelModule::GLModelModule(GLModelMgr* manager) : ScreenSaverWindowModule(manager->title()), manager_(manager) {}
 
-GLModelModule::~GLModelModule()
-{
-    delete manager_;
-}
+GLModelModule::~GLModelModule() { delete manager_; }
 
 IWindow* GLModelModule::newWindow(IWindow* parent)
 {

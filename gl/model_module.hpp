@@ -1,8 +1,8 @@
 // A model as a display module: its name is the manager's title, and its window is a model
 // canvas with a new model.
 #pragma once
-#include "module/module.hpp"
 #include "gl/model.hpp"
+#include "module/module.hpp"
 
 class GLModelModule : public ScreenSaverWindowModule {
 public:

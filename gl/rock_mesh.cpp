@@ -9,8 +9,7 @@
 
 #include "platform/base/random.hpp"
 
-RockMeshLevel::RockMeshLevel(std::size_t vertexCapacity, std::size_t faceCapacity)
-    : vertexCapacity_(vertexCapacity)
+RockMeshLevel::RockMeshLevel(std::size_t vertexCapacity, std::size_t faceCapacity) : vertexCapacity_(vertexCapacity)
 {
     vertices.reserve(vertexCapacity);
     faces.reserve(faceCapacity);
@@ -43,16 +42,15 @@ void gatherNormals(RockMeshLevel& mesh, bool refining)
 {
     std::vector<RockVertex>& v = mesh.vertices;
     for (const RockFace& face : mesh.faces) {
-        const Vector4 n = triangleNormal(v[face.vertex[0]].position, v[face.vertex[1]].position,
-                                         v[face.vertex[2]].position);
+        const Vector4 n =
+            triangleNormal(v[face.vertex[0]].position, v[face.vertex[1]].position, v[face.vertex[2]].position);
         for (int corner : face.vertex) {
             RockVertex& vertex = v[corner];
             vertex.normal = (vertex.normal * static_cast<float>(vertex.normalCount) + n) /
                             static_cast<float>(vertex.normalCount + 1);
             ++vertex.normalCount;
         }
-        if (!refining)
-            continue;
+        if (!refining) continue;
         for (int k = 0; k < 3; ++k) {
             RockVertex& vertex = v[face.vertex[k]];
             Vector4 e1 = vertex.position - v[face.vertex[(k + 1) % 3]].position;
@@ -66,8 +64,7 @@ void gatherNormals(RockMeshLevel& mesh, bool refining)
             vertex.bulge = std::min(vertex.bulge, shorter * vertex.roughness);
         }
     }
-    for (RockVertex& vertex : v)
-        vertex.normal.normalize();
+    for (RockVertex& vertex : v) vertex.normal.normalize();
 }
 
 // The next level: the old vertices stay, each edge gets one new vertex, each face becomes four.
@@ -84,11 +81,9 @@ RockMeshLevel subdivide(const RockMeshLevel& mesh)
     // Each edge's vertex, by its two ends in either order.
     std::unordered_map<std::uint64_t, int> edgeVertices;
     auto edgeVertex = [&](int a, int b) {
-        const std::uint64_t key = (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) |
-                                  std::uint32_t(std::max(a, b));
+        const std::uint64_t key = (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
         const auto found = edgeVertices.find(key);
-        if (found != edgeVertices.end())
-            return found->second;
+        if (found != edgeVertices.end()) return found->second;
         const RockVertex& va = mesh.vertices[a];
         const RockVertex& vb = mesh.vertices[b];
         RockVertex made;
@@ -118,10 +113,7 @@ RockMeshLevel subdivide(const RockMeshLevel& mesh)
 
 RockMesh::RockMesh(float size, int depth) : size(size), depth(depth) {}
 
-void RockMesh::drawGeometry(float t)
-{
-    geometry(build()).draw();
-}
+void RockMesh::drawGeometry(float t) { geometry(build()).draw(); }
 
 RockMeshLevel RockMesh::build() const
 {
@@ -129,21 +121,18 @@ RockMeshLevel RockMesh::build() const
     for (const auto& corner : icosahedronVertices) {
         const double scale = 0.7 + sysRand() * 0.6 / SYS_RAND_MAX;
         RockVertex vertex;
-        vertex.position = Vector4(static_cast<float>(corner[0] * scale * size),
-                                  static_cast<float>(corner[1] * scale * size),
-                                  static_cast<float>(corner[2] * scale * size));
+        vertex.position =
+            Vector4(static_cast<float>(corner[0] * scale * size), static_cast<float>(corner[1] * scale * size),
+                    static_cast<float>(corner[2] * scale * size));
         mesh.addVertex(vertex);
     }
     const double stretch = 1.0 + sysRand() * 0.5 / SYS_RAND_MAX;
-    for (RockVertex& vertex : mesh.vertices)
-        vertex.position.x = static_cast<float>(vertex.position.x * stretch);
-    for (const auto& face : icosahedronFaces)
-        mesh.addFace(face[2], face[1], face[0]);
+    for (RockVertex& vertex : mesh.vertices) vertex.position.x = static_cast<float>(vertex.position.x * stretch);
+    for (const auto& face : icosahedronFaces) mesh.addFace(face[2], face[1], face[0]);
 
     for (int level = std::max(depth, 0);; --level) {
         gatherNormals(mesh, level > 0);
-        if (level == 0)
-            return mesh;
+        if (level == 0) return mesh;
         mesh = subdivide(mesh);
     }
 }
@@ -153,8 +142,7 @@ ShapeGeometry RockMesh::geometry(const RockMeshLevel& rock)
     ShapeGeometry shape;
     for (const RockFace& face : rock.faces) {
         shape.begin(GL_POLYGON);
-        for (int corner : face.vertex)
-            shape.add(rock.vertices[corner].normal, rock.vertices[corner].position);
+        for (int corner : face.vertex) shape.add(rock.vertices[corner].normal, rock.vertices[corner].position);
     }
     return shape;
 }

@@ -19,7 +19,7 @@ struct RockVertex {
     int normalCount = 0;
     Vector4 outward;  // running mean of the unit vectors from its neighbours towards it
     int edgeCount = 0;
-    float bulge = 1e30f;  // the shortest neighbouring edge times roughness
+    float bulge = 1e30f;        // the shortest neighbouring edge times roughness
     int edgeKey[2] = {-1, -1};  // the two older vertices it was made between
     float roughness = 0.317611f;
 };

@@ -22,8 +22,7 @@ float degrees(double radians) { return static_cast<float>(radians * radiansToDeg
 
 RootDrawable::~RootDrawable()
 {
-    if (useList && listId != 0)
-        glDeleteLists(listId, 1);
+    if (useList && listId != 0) glDeleteLists(listId, 1);
 }
 
 void RootDrawable::draw(float t)
@@ -59,14 +58,10 @@ SceneObject::~SceneObject() = default;
 void SceneObject::draw(float t)
 {
     glPushMatrix();
-    if (positioned)
-        glTranslatef(position.x, position.y, position.z);
-    if (rotateY)
-        glRotatef(angleY, 0.0f, 1.0f, 0.0f);
-    if (rotateX)
-        glRotatef(angleX, 1.0f, 0.0f, 0.0f);
-    if (rotateZ)
-        glRotatef(angleZ, 0.0f, 0.0f, 1.0f);
+    if (positioned) glTranslatef(position.x, position.y, position.z);
+    if (rotateY) glRotatef(angleY, 0.0f, 1.0f, 0.0f);
+    if (rotateX) glRotatef(angleX, 1.0f, 0.0f, 0.0f);
+    if (rotateZ) glRotatef(angleZ, 0.0f, 0.0f, 1.0f);
     RootDrawable::draw(t);
     if (hasChildren()) {
         // The children see the viewer in this object's frame.
@@ -80,8 +75,7 @@ void SceneObject::draw(float t)
 
 void SceneObject::update(float seconds)
 {
-    if (childList_)
-        childList_->updateAll(seconds);
+    if (childList_) childList_->updateAll(seconds);
     RootDrawable::update(seconds);
 }
 
@@ -92,22 +86,15 @@ void SceneObject::drawFrom(float t, const Vector4& position, const Vector4& dire
     draw(t);
 }
 
-void SceneObject::addChild(SceneObject* child)
-{
-    children().add(child);
-}
+void SceneObject::addChild(SceneObject* child) { children().add(child); }
 
 SceneObjectList& SceneObject::children()
 {
-    if (!childList_)
-        childList_ = std::make_unique<SceneObjectList>(100);
+    if (!childList_) childList_ = std::make_unique<SceneObjectList>(100);
     return *childList_;
 }
 
-bool SceneObject::hasChildren() const
-{
-    return childList_ && !childList_->isEmpty();
-}
+bool SceneObject::hasChildren() const { return childList_ && !childList_->isEmpty(); }
 
 void SceneObject::updateMatrix()
 {
@@ -116,10 +103,7 @@ void SceneObject::updateMatrix()
 
 // Mover
 
-Mover::Mover()
-{
-    positioned = true;
-}
+Mover::Mover() { positioned = true; }
 
 void Mover::update(float seconds)
 {
@@ -155,20 +139,11 @@ void Mover::setVelocity(const Vector4& v)
     velocity = v;
 }
 
-void Mover::setVelocity(float x, float y, float z)
-{
-    setVelocity(Vector4(x, y, z));
-}
+void Mover::setVelocity(float x, float y, float z) { setVelocity(Vector4(x, y, z)); }
 
-void Mover::setHeading(const Vector4& v)
-{
-    heading = v;
-}
+void Mover::setHeading(const Vector4& v) { heading = v; }
 
-void Mover::setHeading(float x, float y, float z)
-{
-    heading = Vector4(x, y, z);
-}
+void Mover::setHeading(float x, float y, float z) { heading = Vector4(x, y, z); }
 
 void Mover::setSpeed(float s)
 {
@@ -178,10 +153,7 @@ void Mover::setSpeed(float s)
 
 // SteerableMover
 
-SteerableMover::SteerableMover()
-{
-    rotateX = rotateY = rotateZ = true;
-}
+SteerableMover::SteerableMover() { rotateX = rotateY = rotateZ = true; }
 
 void SteerableMover::move(float seconds)
 {
@@ -200,8 +172,7 @@ void SteerableMover::move(float seconds)
 void SteerableMover::steer(float seconds)
 {
     const double k = seconds * degreesToRadians;
-    const Matrix4 step = Matrix4::rotationYXZ(static_cast<float>(-pitchRate * k),
-                                              static_cast<float>(turnRate * k),
+    const Matrix4 step = Matrix4::rotationYXZ(static_cast<float>(-pitchRate * k), static_cast<float>(turnRate * k),
                                               static_cast<float>(turnRate * k));
     // The rotation that drawing applies, as a matrix.
     const Matrix4 current = Matrix4::rotationYXZ(-radians(angleX), -radians(angleY), -radians(angleZ));
@@ -230,10 +201,7 @@ void SteerableMover::alignToHeading(const Vector4& h)
 
 // SceneObjectList
 
-bool SceneObjectList::add(SceneObject* object)
-{
-    return add(Element(object));
-}
+bool SceneObjectList::add(SceneObject* object) { return add(Element(object)); }
 
 bool SceneObjectList::add(Element object)
 {
@@ -246,8 +214,7 @@ void SceneObjectList::drawAll()
     // By index: a member may add to the list while it draws.
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element member = elements_[i];
-        if (member->dead == RootDrawable::Membership::live)
-            member->draw(1.0f);
+        if (member->dead == RootDrawable::Membership::live) member->draw(1.0f);
     }
 }
 
@@ -255,8 +222,7 @@ void SceneObjectList::drawVisible(float t, const Vector4& viewerPosition, const 
 {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element member = elements_[i];
-        if (member->dead != RootDrawable::Membership::live)
-            continue;
+        if (member->dead != RootDrawable::Membership::live) continue;
         if (!member->positioned || isVisible(*member, viewerPosition, viewerDirection))
             member->drawFrom(t, viewerPosition, viewerDirection);
     }
@@ -270,16 +236,13 @@ bool SceneObjectList::isVisible(const SceneObject& member, const Vector4& p, con
     toMember.normalize();
     const float c = d.dot(toMember);
 
-    if (dist - r > farLimit)
-        return false;
+    if (dist - r > farLimit) return false;
     if (dist - r < 0.0f)  // the viewer is inside the bounding sphere
         return true;
     if (c < 0.0f)  // behind the viewer
         return false;
-    if (c >= coneCosine)
-        return true;
-    if (r < smallRadius)
-        return false;
+    if (c >= coneCosine) return true;
+    if (r < smallRadius) return false;
 
     // The point of the bounding sphere nearest to the view axis, seen from the viewer.
     const Vector4 onAxis = p + d * dist;
@@ -294,8 +257,7 @@ void SceneObjectList::updateAll(float seconds)
 {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element member = elements_[i];
-        if (member->dead == RootDrawable::Membership::live)
-            member->update(seconds);
+        if (member->dead == RootDrawable::Membership::live) member->update(seconds);
     }
     std::erase_if(elements_, [](const Element& member) { return member->dead == RootDrawable::Membership::retired; });
 }

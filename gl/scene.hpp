@@ -149,8 +149,7 @@ public:
     void updateAll(float seconds);
 
     // Whether a positioned member passes the distance and view-cone tests.
-    static bool isVisible(const SceneObject& member, const Vector4& viewerPosition,
-                          const Vector4& viewerDirection);
+    static bool isVisible(const SceneObject& member, const Vector4& viewerPosition, const Vector4& viewerDirection);
 
     std::size_t numberOfElements() const { return elements_.size(); }
     bool isEmpty() const { return elements_.empty(); }

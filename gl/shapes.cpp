@@ -15,17 +15,14 @@ const float icosahedronVertices[12][3] = {
 };
 
 const int icosahedronFaces[20][3] = {
-    {0, 4, 1},  {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
-    {5, 3, 8},  {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
-    {0, 1, 6},  {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11},
+    {0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
+    {5, 3, 8}, {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
+    {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11},
 };
 
 // ShapeGeometry
 
-void ShapeGeometry::begin(GLenum mode)
-{
-    primitives_.push_back({mode, vertices_.size(), 0});
-}
+void ShapeGeometry::begin(GLenum mode) { primitives_.push_back({mode, vertices_.size(), 0}); }
 
 void ShapeGeometry::add(const Vector4& normal, const Vector4& position)
 {
@@ -46,10 +43,7 @@ void ShapeGeometry::draw() const
     }
 }
 
-void MeshShape::drawGeometry(float t)
-{
-    geometry().draw();
-}
+void MeshShape::drawGeometry(float t) { geometry().draw(); }
 
 // CoilShape
 
@@ -61,8 +55,7 @@ CoilShape::CoilShape(float height, float radius, float turns, int segments)
 ShapeGeometry CoilShape::geometry() const
 {
     ShapeGeometry shape;
-    if (segments < 1 || segments > maximumSegments || !(turns > 0.0f))
-        return shape;
+    if (segments < 1 || segments > maximumSegments || !(turns > 0.0f)) return shape;
 
     const float width = 0.125f * height / turns;
     const float top = 0.5f * height;
@@ -104,13 +97,11 @@ ShapeGeometry CoilShape::geometry() const
 
 namespace {
 
-void subdivide(ShapeGeometry& shape, float radius, const Vector4& p, const Vector4& q, const Vector4& r,
-               int depth)
+void subdivide(ShapeGeometry& shape, float radius, const Vector4& p, const Vector4& q, const Vector4& r, int depth)
 {
     if (depth <= 0) {
         shape.begin(GL_POLYGON);
-        for (const Vector4* v : {&r, &q, &p})
-            shape.add(*v, *v * radius);
+        for (const Vector4* v : {&r, &q, &p}) shape.add(*v, *v * radius);
         return;
     }
     Vector4 pq = p + q;
@@ -149,8 +140,7 @@ TorusShape::TorusShape(float innerRadius, float outerRadius, int sides, int ring
 ShapeGeometry TorusShape::geometry() const
 {
     ShapeGeometry shape;
-    if (sides < 1 || rings < 1)
-        return shape;
+    if (sides < 1 || rings < 1) return shape;
 
     // The seam uses the first angles again, so the surface closes without cracks.
     auto ringPoint = [this](int ring, int side, Vector4& normal, Vector4& position) {

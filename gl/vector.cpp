@@ -10,30 +10,20 @@ void Vector4::set(float nx, float ny, float nz, float nw)
     w = nw;
 }
 
-float Vector4::dot(const Vector4& b) const
-{
-    return x * b.x + y * b.y + z * b.z;
-}
+float Vector4::dot(const Vector4& b) const { return x * b.x + y * b.y + z * b.z; }
 
-float Vector4::length() const
-{
-    return std::sqrt(dot(*this));
-}
+float Vector4::length() const { return std::sqrt(dot(*this)); }
 
 void Vector4::normalize()
 {
     const float len = length();
-    if (len == 0.0f)
-        return;
+    if (len == 0.0f) return;
     x /= len;
     y /= len;
     z /= len;
 }
 
-Vector4 Vector4::unit() const
-{
-    return *this / length();
-}
+Vector4 Vector4::unit() const { return *this / length(); }
 
 void Vector4::cross(const Vector4& a, const Vector4& b)
 {
@@ -68,25 +58,13 @@ Vector4 cross(const Vector4& a, const Vector4& b)
     return result;
 }
 
-Vector4 operator+(const Vector4& a, const Vector4& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
+Vector4 operator+(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-Vector4 operator-(const Vector4& a, const Vector4& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+Vector4 operator-(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-Vector4 operator*(const Vector4& a, float f)
-{
-    return {a.x * f, a.y * f, a.z * f};
-}
+Vector4 operator*(const Vector4& a, float f) { return {a.x * f, a.y * f, a.z * f}; }
 
-Vector4 operator/(const Vector4& a, float f)
-{
-    return {a.x / f, a.y / f, a.z / f};
-}
+Vector4 operator/(const Vector4& a, float f) { return {a.x / f, a.y / f, a.z / f}; }
 
 Vector4 triangleNormal(const Vector4& a, const Vector4& b, const Vector4& c)
 {

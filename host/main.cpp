@@ -27,8 +27,7 @@
 
 namespace {
 
-const char usage[] =
-    "usage: nimgl [config | dialog | lockup [--window-id XID]] [--module NAME] [--profile FILE]\n";
+const char usage[] = "usage: nimgl [config | dialog | lockup [--window-id XID]] [--module NAME] [--profile FILE]\n";
 
 constexpr ULONG ordRunApplication = 1000;
 constexpr ULONG ordRunDialog = 1002;
@@ -241,7 +240,8 @@ int main(int argc, char** argv)
     try {
         IDynamicLinkLibrary saver("nimgl");
         using ChooseModule = bool (*)(const char*);
-        if (options.module && !reinterpret_cast<ChooseModule>(saver.procAddress("nimglChooseModule"))(options.module->c_str()))
+        if (options.module &&
+            !reinterpret_cast<ChooseModule>(saver.procAddress("nimglChooseModule"))(options.module->c_str()))
             return 2;
         HAB hab = WinInitialize(0);
         quitOnSignals(WinCreateMsgQueue(hab, 0));

@@ -30,8 +30,8 @@ Vector4 randomVector(double low, double range)
 AsteroidsSettings::AsteroidsSettings() : GLSettings("Asteroids")
 {
     add(new NumericSetting("Count", "Number of Asteroids",
-                           "Number of Asteroids:  total number of asteroids in existance at any point in time",
-                           10, 2, 100));
+                           "Number of Asteroids:  total number of asteroids in existance at any point in time", 10, 2,
+                           100));
     add(new NumericSetting("Quality", "Quality (0 lowest, 3 highest)",
                            "Quality:  this setting affects the number of polygons used to render the model, 0 is "
                            "lowest quality, 3 is highest. The better the quality, the slower the simulation.",
@@ -53,10 +53,7 @@ Asteroid::Asteroid(int quality) : rock(sysRandIn(0.025, 0.075), quality)
     pitchRate = sysRandIn(0.0, 60.0);
 }
 
-void Asteroid::drawGeometry(float t)
-{
-    rock.drawGeometry(t);
-}
+void Asteroid::drawGeometry(float t) { rock.drawGeometry(t); }
 
 void Asteroid::move(float seconds)
 {
@@ -108,10 +105,7 @@ AsteroidField::AsteroidField(int count, int quality) : material(std::make_unique
     }
 }
 
-void AsteroidField::drawGeometry(float t)
-{
-    material->draw(t);
-}
+void AsteroidField::drawGeometry(float t) { material->draw(t); }
 
 TwinkleStars::TwinkleStars(int count) : count(std::clamp(count, 0, maximumCount))
 {
@@ -207,7 +201,4 @@ void Asteroids::draw()
     glPopMatrix();
 }
 
-void Asteroids::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 2000.0);
-}
+void Asteroids::reshape(long width, long height) { setPerspective(width, height, 40.0, 2000.0); }

@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/rock_mesh.hpp"
 #include "gl/scene.hpp"
+#include "module/settings.hpp"
 
 class AsteroidsSettings : public GLSettings {
 public:
@@ -75,9 +75,9 @@ public:
 
     int count;
     std::array<Vector4, maximumCount> points;
-    std::array<float, maximumCount> peak{};  // the greatest grey level
+    std::array<float, maximumCount> peak{};        // the greatest grey level
     std::array<float, maximumCount> brightness{};  // 0 to 1
-    std::array<float, maximumCount> direction{};  // +1 brightening, -1 fading
+    std::array<float, maximumCount> direction{};   // +1 brightening, -1 fading
 };
 
 class Asteroids : public GLModel {

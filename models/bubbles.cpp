@@ -81,7 +81,4 @@ void Bubbles::draw()
     ++bubblesDrawn_;
 }
 
-void Bubbles::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 20.0);
-}
+void Bubbles::reshape(long width, long height) { setPerspective(width, height, 40.0, 20.0); }

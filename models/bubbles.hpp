@@ -2,8 +2,8 @@
 // and colour is added at every frame over all the earlier ones, straight into the front buffer.
 #pragma once
 
-#include "module/settings.hpp"
 #include "gl/model.hpp"
+#include "module/settings.hpp"
 
 class BubblesSettings : public GLSettings {
 public:

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"
+#include "module/settings.hpp"
 
 class CubeSettings : public GLSettings {
 public:
@@ -49,7 +49,6 @@ public:
     void update(float seconds) override;
     void draw() override;
     void reshape(long width, long height) override;
-
 
     const ColorCubeShape& shape() const { return *shape_; }
     float angleX() const { return angleX_; }

@@ -126,7 +126,4 @@ void DNA::draw()
     glPopMatrix();
 }
 
-void DNA::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 20.0);
-}
+void DNA::reshape(long width, long height) { setPerspective(width, height, 40.0, 20.0); }

@@ -4,11 +4,11 @@
 #pragma once
 #include <memory>
 
-#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"
 #include "gl/shapes.hpp"
+#include "module/settings.hpp"
 
 class DNASettings : public GLSettings {
 public:
@@ -44,7 +44,6 @@ public:
     void update(float seconds) override;
     void draw() override;
     void reshape(long width, long height) override;
-
 
     float angleX() const { return angleX_; }  // degrees
     float angleY() const { return angleY_; }

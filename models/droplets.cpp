@@ -19,10 +19,7 @@ constexpr int fireworkSparks = 12;
 
 const Vector4 down{0.0f, -1.0f, 0.0f};
 
-float radians(float degrees)
-{
-    return degrees * std::numbers::pi_v<float> / 180.0f;
-}
+float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 // A point of the ring of the given radius round the centre, at angle degrees.
 Vector4 onRing(float radius, float degrees)
@@ -77,7 +74,7 @@ struct PatternTiming {
 };
 
 constexpr PatternTiming timings[Droplets::patternCount] = {
-    {0.5f, 0.5f, 11}, {0.5f, 0.5f, 11}, {0.25f, 3.0f, 7},  {1.0f, 1.0f, 19},
+    {0.5f, 0.5f, 11},   {0.5f, 0.5f, 11}, {0.25f, 3.0f, 7},  {1.0f, 1.0f, 19},
     {0.25f, 0.25f, 71}, {0.25f, 3.0f, 4}, {0.25f, 0.0f, 23}, {0.25f, 0.25f, 95},
 };
 
@@ -90,8 +87,7 @@ DropletsSettings::DropletsSettings() : GLSettings("Droplets")
 }
 
 Pool::Pool()
-    : Material(0.027451f, 0.223529f, 0.329412f, 0.145728f, 0.728643f, 1.0f, 1.0f, 1.0f, 1.0f, 0.4f, 0.0f, 0.0f,
-               0.0f)
+    : Material(0.027451f, 0.223529f, 0.329412f, 0.145728f, 0.728643f, 1.0f, 1.0f, 1.0f, 1.0f, 0.4f, 0.0f, 0.0f, 0.0f)
 {
 }
 
@@ -240,9 +236,7 @@ void Droplets::applyPattern()
         launchVertical(drops_, onRing(2.0f, a * 72.0f), 3.0f);
         launchVertical(drops_, onRing(2.0f, a * 72.0f + 144.0f), 3.0f);
         break;
-    case 4:
-        launchVertical(drops_, onRing(a * 2.0f / 72.0f, a * 20.0f), 3.0f);
-        break;
+    case 4: launchVertical(drops_, onRing(a * 2.0f / 72.0f, a * 20.0f), 3.0f); break;
     case 5:
         for (int j = 0; j < 5; ++j) {
             const Aim aim = ballisticAim(3.3f, gravity, 2.0f);
@@ -317,7 +311,4 @@ void Droplets::draw()
     glPopMatrix();
 }
 
-void Droplets::reshape(long width, long height)
-{
-    setPerspective(width, height, 45.0, 20.0, 0.1);
-}
+void Droplets::reshape(long width, long height) { setPerspective(width, height, 45.0, 20.0, 0.1); }

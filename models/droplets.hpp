@@ -4,12 +4,12 @@
 #pragma once
 #include <array>
 
-#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/rock_mesh.hpp"
 #include "gl/scene.hpp"
 #include "gl/vector.hpp"
+#include "module/settings.hpp"
 
 class DropletsSettings : public GLSettings {
 public:

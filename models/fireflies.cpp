@@ -18,8 +18,8 @@ constexpr double radiansPerDegree = 0.017453292519943295;
 FirefliesSettings::FirefliesSettings() : GLSettings("Fireflies")
 {
     add(new NumericSetting("Colors", "Colored Fireflies (0 no, 1 yes)",
-                           "Colored Lights:  indicates if colored fireflies should be used or white fireflies.",
-                           0, 0, 1));
+                           "Colored Lights:  indicates if colored fireflies should be used or white fireflies.", 0, 0,
+                           1));
     add(new NumericSetting("Lights", "Number of Fireflies",
                            "Number of Fireflies:  number of fireflies used, more yield better, although slower, "
                            "results.",
@@ -68,14 +68,13 @@ void Fireflies::initialize()
     }
 
     if (coloured_)
-        doughnutMaterial_ = std::make_unique<Material>(0.25f, 0.25f, 0.25f, 1.0f, 1.0f, 1.0f, 0.3f, 0.3f, 0.3f,
-                                                       0.4f, 0.0f, 0.0f, 0.0f);
+        doughnutMaterial_ =
+            std::make_unique<Material>(0.25f, 0.25f, 0.25f, 1.0f, 1.0f, 1.0f, 0.3f, 0.3f, 0.3f, 0.4f, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < maximumLights; ++i) {
         const auto channel = [this, i](int c) { return !coloured_ || c == i ? 1.0f : 0.0f; };
         const float r = channel(0), g = channel(1), b = channel(2);
-        fireflyMaterials_[i] = std::make_unique<Material>(0.0f, 0.0f, 0.0f, 0.7f * r, 0.7f * g, 0.7f * b,
-                                                          0.7f * r, 0.7f * g, 0.7f * b, 0.0f,
-                                                          0.3f * r, 0.3f * g, 0.3f * b);
+        fireflyMaterials_[i] = std::make_unique<Material>(0.0f, 0.0f, 0.0f, 0.7f * r, 0.7f * g, 0.7f * b, 0.7f * r,
+                                                          0.7f * g, 0.7f * b, 0.0f, 0.3f * r, 0.3f * g, 0.3f * b);
     }
 
     for (int i = 0; i < lights_; ++i) {
@@ -148,7 +147,4 @@ void Fireflies::draw()
     glPopMatrix();
 }
 
-void Fireflies::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 20.0);
-}
+void Fireflies::reshape(long width, long height) { setPerspective(width, height, 40.0, 20.0); }

@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 
-#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/shapes.hpp"
+#include "module/settings.hpp"
 
 class FirefliesSettings : public GLSettings {
 public:
@@ -29,8 +29,8 @@ public:
     static constexpr float changeInterval = 60.0f;
 
     struct Firefly {
-        float a = 0.0f;  // degrees round the tube
-        float b = 0.0f;  // degrees round the ring
+        float a = 0.0f;      // degrees round the tube
+        float b = 0.0f;      // degrees round the ring
         float rateA = 0.0f;  // degrees per second
         float rateB = 0.0f;
     };

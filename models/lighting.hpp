@@ -7,10 +7,7 @@
 #include "gl/vector.hpp"
 
 // Red, green and blue at one level, alpha 1.
-inline Vector4 grey(float level)
-{
-    return Vector4(level, level, level, 1.0f);
-}
+inline Vector4 grey(float level) { return Vector4(level, level, level, 1.0f); }
 
 // Light 0 and the light model. The defaults are the scenes' usual light: white, from the upper
 // right in front, with a grey ambient part. A value left empty is not set, so the context keeps

@@ -28,10 +28,7 @@ void vertexOnSphere(float radius, float polar, float azimuth)
 
 }  // namespace
 
-LinesSettings::LinesSettings() : GLSettings("Lines")
-{
-    load();
-}
+LinesSettings::LinesSettings() : GLSettings("Lines") { load(); }
 
 Lines::Lines(LinesSettings* settings) : GLModel(settings) {}
 
@@ -86,7 +83,4 @@ void Lines::draw()
     if (segments_ > segmentsPerPicture) initialize();
 }
 
-void Lines::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 20.0);
-}
+void Lines::reshape(long width, long height) { setPerspective(width, height, 40.0, 20.0); }

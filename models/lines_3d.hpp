@@ -4,8 +4,8 @@
 #pragma once
 #include <array>
 
-#include "module/settings.hpp"
 #include "gl/model.hpp"
+#include "module/settings.hpp"
 
 // Only the built-in "Scale" and "Reposition".
 class LinesSettings : public GLSettings {

@@ -34,13 +34,13 @@ struct Line {
 
 // The wide stripes, top to bottom; together a panel about 2 wide with ragged sides.
 constexpr Line wideStripes[] = {
-    {0.000f, 1.628f}, {-0.093f, 1.814f}, {-0.047f, 1.954f}, {0.023f, 1.907f}, {0.047f, 1.860f},
-    {-0.047f, 1.954f}, {-0.023f, 1.907f}, {0.047f, 1.860f}, {0.046f, 1.814f}, {0.093f, 1.628f},
+    {0.000f, 1.628f},  {-0.093f, 1.814f}, {-0.047f, 1.954f}, {0.023f, 1.907f}, {0.047f, 1.860f},
+    {-0.047f, 1.954f}, {-0.023f, 1.907f}, {0.047f, 1.860f},  {0.046f, 1.814f}, {0.093f, 1.628f},
 };
 
 // The narrow bars that fill the gaps between the stripes, drawn in three columns.
 constexpr Line narrowBars[] = {
-    {0.000f, 0.163f}, {0.020f, 0.163f}, {0.040f, 0.163f}, {0.030f, 0.163f}, {0.000f, 0.163f},
+    {0.000f, 0.163f},  {0.020f, 0.163f},  {0.040f, 0.163f},  {0.030f, 0.163f}, {0.000f, 0.163f},
     {-0.030f, 0.163f}, {-0.040f, 0.163f}, {-0.020f, 0.163f}, {0.000f, 0.163f},
 };
 
@@ -128,7 +128,4 @@ void LogoModel::draw()
     glPopMatrix();
 }
 
-void LogoModel::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 20.0);
-}
+void LogoModel::reshape(long width, long height) { setPerspective(width, height, 40.0, 20.0); }

@@ -1,10 +1,10 @@
 // "Quorvane Logo": the maker's emblem, a flat lit panel of horizontal stripes that sweeps about the
 // vertical axis while a point light wanders over it.
 #pragma once
-#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"
 #include "gl/vector.hpp"
+#include "module/settings.hpp"
 
 class LogoSettings : public GLSettings {
 public:

@@ -31,10 +31,7 @@ ORings::ORings(ORingsSettings* settings)
 {
 }
 
-float ORings::viewDistance() const
-{
-    return (count_ - 2) * 5.25f * 0.25f + 3.5f;
-}
+float ORings::viewDistance() const { return (count_ - 2) * 5.25f * 0.25f + 3.5f; }
 
 void ORings::initialize()
 {
@@ -78,7 +75,4 @@ void ORings::draw()
     glPopMatrix();
 }
 
-void ORings::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 20.0);
-}
+void ORings::reshape(long width, long height) { setPerspective(width, height, 40.0, 20.0); }

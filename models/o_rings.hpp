@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 
-#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/shapes.hpp"
+#include "module/settings.hpp"
 
 class ORingsSettings : public GLSettings {
 public:

@@ -4,8 +4,8 @@
 #pragma once
 #include <array>
 
-#include "module/settings.hpp"
 #include "gl/model.hpp"
+#include "module/settings.hpp"
 
 class PaperPlanesSettings : public GLSettings {
 public:
@@ -25,10 +25,10 @@ struct PlaneRecord {
     float red = 0.0f;
     float green = 0.0f;
     float blue = 0.0f;
-    float pitch = 0.0f;  // degrees about x inside the heading frame
-    float side = 0.0f;   // x of the flight frame
-    float travel = 0.0f;  // along the path: y of the flight frame
-    float lift = 0.0f;   // z of the flight frame
+    float pitch = 0.0f;    // degrees about x inside the heading frame
+    float side = 0.0f;     // x of the flight frame
+    float travel = 0.0f;   // along the path: y of the flight frame
+    float lift = 0.0f;     // z of the flight frame
     float heading = 0.0f;  // degrees about z
 };
 

@@ -25,16 +25,14 @@ Vector4 randomColour()
 AtomSettings::AtomSettings() : GLSettings("Atom")
 {
     add(new NumericSetting("Quarks", "Quarks",
-                           "Quarks:  number quarks spinning around.  The minimum is 2, maximum 12, default is 3.",
-                           3, 2, Atom::maximumQuarks));
+                           "Quarks:  number quarks spinning around.  The minimum is 2, maximum 12, default is 3.", 3, 2,
+                           Atom::maximumQuarks));
     setDefault("Scale", 4);
     setDefault("Reposition", 30);
     load();
 }
 
-Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(settings->getClamped("Quarks"))
-{
-}
+Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(settings->getClamped("Quarks")) {}
 
 void Atom::initialize()
 {
@@ -110,7 +108,4 @@ void Atom::draw()
     if (time_ > lifetime) initialize();
 }
 
-void Atom::reshape(long width, long height)
-{
-    setPerspective(width, height, 60.0, 8.0);
-}
+void Atom::reshape(long width, long height) { setPerspective(width, height, 60.0, 8.0); }

@@ -3,10 +3,10 @@
 #pragma once
 #include <array>
 
-#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/shapes.hpp"
 #include "gl/vector.hpp"
+#include "module/settings.hpp"
 
 class AtomSettings : public GLSettings {
 public:

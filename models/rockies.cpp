@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/base/iexception.hpp"
 #include "models/lighting.hpp"
+#include "platform/base/iexception.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -52,8 +52,12 @@ void MountainScape::generate()
     const float red = sysRandIn(0.0, 1.0);
     baseColour = Vector4(red, green, blue);
 
-    const float corners[7][2] = {{0.0f, 0.0f},          {size, 0.0f},          {0.5f * size, -sin60 * size},
-                                 {-0.5f * size, -sin60 * size}, {-size, 0.0f}, {-0.5f * size, sin60 * size},
+    const float corners[7][2] = {{0.0f, 0.0f},
+                                 {size, 0.0f},
+                                 {0.5f * size, -sin60 * size},
+                                 {-0.5f * size, -sin60 * size},
+                                 {-size, 0.0f},
+                                 {-0.5f * size, sin60 * size},
                                  {0.5f * size, sin60 * size}};
     vertices.assign(7, Vector4());
     for (int i = 0; i < 7; ++i) vertices[i] = Vector4(corners[i][0], sysRandIn(0.0, roughness), corners[i][1]);
@@ -215,7 +219,4 @@ void Rockies::storeDepth()
     }
 }
 
-void Rockies::reshape(long width, long height)
-{
-    setPerspective(width, height, 45.0, 10.0, 1.0);
-}
+void Rockies::reshape(long width, long height) { setPerspective(width, height, 45.0, 10.0, 1.0); }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/vector.hpp"
+#include "module/settings.hpp"
 
 class RockiesSettings : public GLSettings {
 public:

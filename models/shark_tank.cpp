@@ -9,8 +9,8 @@
 
 AtlantisSettings::AtlantisSettings() : GLSettings("Atlantis")
 {
-    add(new NumericSetting("Count", "Number of Sharks",
-                           "Number of Sharks:  total number of sharks in the shark tank", 4, 1, 12));
+    add(new NumericSetting("Count", "Number of Sharks", "Number of Sharks:  total number of sharks in the shark tank",
+                           4, 1, 12));
     setDefault("Scale", 3);
     setDefault("Reposition", 30);
     load();
@@ -30,10 +30,7 @@ constexpr Ring bodyRings[] = {{11, 2000.0f, 180.0f, 520.0f},
                               {31, 4000.0f, 90.0f, 300.0f},
                               {41, 5000.0f, 30.0f, 100.0f}};
 
-int ringVertex(const Ring& ring, int j)
-{
-    return ring.first + (j % 10 + 10) % 10;
-}
+int ringVertex(const Ring& ring, int j) { return ring.first + (j % 10 + 10) % 10; }
 
 struct Mesh {
     std::array<Entry, tableSize> table{};
@@ -41,10 +38,7 @@ struct Mesh {
     std::array<std::vector<Polygon>, partCount> parts;
 };
 
-Entry& at(Mesh& mesh, int v)
-{
-    return mesh.table[normalCount + v];
-}
+Entry& at(Mesh& mesh, int v) { return mesh.table[normalCount + v]; }
 
 void placeVertices(Mesh& mesh)
 {
@@ -61,18 +55,14 @@ void placeVertices(Mesh& mesh)
         int v;
         Entry position;
     } fixed[] = {
-        {0, {0.0f, -36.59f, 5687.72f}},     {1, {0.0f, 60.0f, 0.0f}},
-        {2, {58.24f, -146.84f, 262.35f}},   {3, {120.0f, 0.0f, 250.0f}},
-        {4, {-120.0f, 0.0f, 250.0f}},       {5, {-46.09f, -146.83f, 265.84f}},
-        {6, {0.0f, -90.0f, 80.0f}},         {7, {-110.0f, -230.0f, 750.0f}},
-        {8, {-27.81f, -285.31f, 500.0f}},   {9, {27.81f, -285.32f, 500.0f}},
-        {10, {110.0f, -230.0f, 750.0f}},    {56, {0.0f, 380.0f, 3500.0f}},
-        {57, {-90.0f, -220.0f, 1000.0f}},   {58, {90.0f, -220.0f, 1000.0f}},
-        {59, {0.0f, 1181.61f, 6344.65f}},   {60, {-545.69f, -900.0f, 2600.0f}},
-        {61, {516.45f, -900.0f, 2600.0f}},  {62, {-635.37f, -1014.79f, 3300.0f}},
-        {63, {618.89f, -1010.0f, 3300.0f}}, {64, {0.0f, 1374.43f, 3064.18f}},
-        {67, {0.0f, -418.25f, 5765.04f}},   {68, {0.0f, 1266.91f, 6629.6f}},
-        {79, {-150.0f, -150.0f, 700.0f}},   {80, {150.0f, -150.0f, 700.0f}},
+        {0, {0.0f, -36.59f, 5687.72f}},     {1, {0.0f, 60.0f, 0.0f}},          {2, {58.24f, -146.84f, 262.35f}},
+        {3, {120.0f, 0.0f, 250.0f}},        {4, {-120.0f, 0.0f, 250.0f}},      {5, {-46.09f, -146.83f, 265.84f}},
+        {6, {0.0f, -90.0f, 80.0f}},         {7, {-110.0f, -230.0f, 750.0f}},   {8, {-27.81f, -285.31f, 500.0f}},
+        {9, {27.81f, -285.32f, 500.0f}},    {10, {110.0f, -230.0f, 750.0f}},   {56, {0.0f, 380.0f, 3500.0f}},
+        {57, {-90.0f, -220.0f, 1000.0f}},   {58, {90.0f, -220.0f, 1000.0f}},   {59, {0.0f, 1181.61f, 6344.65f}},
+        {60, {-545.69f, -900.0f, 2600.0f}}, {61, {516.45f, -900.0f, 2600.0f}}, {62, {-635.37f, -1014.79f, 3300.0f}},
+        {63, {618.89f, -1010.0f, 3300.0f}}, {64, {0.0f, 1374.43f, 3064.18f}},  {67, {0.0f, -418.25f, 5765.04f}},
+        {68, {0.0f, 1266.91f, 6629.6f}},    {79, {-150.0f, -150.0f, 700.0f}},  {80, {150.0f, -150.0f, 700.0f}},
     };
     for (const auto& f : fixed) at(mesh, f.v) = f.position;
 }
@@ -233,7 +223,7 @@ void buildParts(Mesh& mesh)
         for (Corner& corner : head[p])
             if (corner.vertex == 79 || corner.vertex == 80) corner.normal = noNormal;
     const Point behindNose{0, 0, 500};
-    addPolygon(mesh, 9, {4, 1, 3, 6}, &behindNose, true);       // nose
+    addPolygon(mesh, 9, {4, 1, 3, 6}, &behindNose, true);      // nose
     addPolygon(mesh, 9, {79, 80, h(5), h(0)}, nullptr, true);  // roof of the mouth
 }
 
@@ -261,30 +251,15 @@ Mesh& mesh()
 
 }  // namespace
 
-std::array<Entry, tableSize>& table()
-{
-    return mesh().table;
-}
+std::array<Entry, tableSize>& table() { return mesh().table; }
 
-const std::array<Entry, copySize>& restCopy()
-{
-    return mesh().copy;
-}
+const std::array<Entry, copySize>& restCopy() { return mesh().copy; }
 
-Entry& vertex(int index)
-{
-    return mesh().table[normalCount + index];
-}
+Entry& vertex(int index) { return mesh().table[normalCount + index]; }
 
-const Entry& normal(int index)
-{
-    return mesh().table[index];
-}
+const Entry& normal(int index) { return mesh().table[index]; }
 
-const std::vector<Polygon>& part(int number)
-{
-    return mesh().parts[number - 1];
-}
+const std::vector<Polygon>& part(int number) { return mesh().parts[number - 1]; }
 
 }  // namespace shark_mesh
 
@@ -312,10 +287,7 @@ Atlantis::Atlantis(AtlantisSettings* settings)
 
 Atlantis::~Atlantis() = default;
 
-int Atlantis::turnFlag()
-{
-    return sharedTurnFlag;
-}
+int Atlantis::turnFlag() { return sharedTurnFlag; }
 
 void Atlantis::initialize()
 {
@@ -536,7 +508,4 @@ void Atlantis::drawBody(const SharkRecord& shark)
     glPopMatrix();
 }
 
-void Atlantis::reshape(long width, long height)
-{
-    setPerspective(width, height, 40.0, 2000000.0, 1.0);
-}
+void Atlantis::reshape(long width, long height) { setPerspective(width, height, 40.0, 2000000.0, 1.0); }

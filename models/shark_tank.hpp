@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "module/settings.hpp"
 #include "gl/model.hpp"
+#include "module/settings.hpp"
 
 class AtlantisSettings : public GLSettings {
 public:

@@ -165,7 +165,4 @@ void SpinningTorus::draw()
     glFlush();
 }
 
-void SpinningTorus::reshape(long width, long height)
-{
-    setPerspective(width, height, 45.0, 100.0, 0.1);
-}
+void SpinningTorus::reshape(long width, long height) { setPerspective(width, height, 45.0, 100.0, 0.1); }

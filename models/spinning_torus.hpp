@@ -4,11 +4,11 @@
 #pragma once
 #include <array>
 
-#include "module/settings.hpp"
 #include "gl/material.hpp"
 #include "gl/model.hpp"
 #include "gl/shapes.hpp"
 #include "gl/vector.hpp"
+#include "module/settings.hpp"
 
 class SpinningTorusSettings : public GLSettings {
 public:
@@ -24,15 +24,15 @@ public:
 
 struct TorusRecord {
     std::array<unsigned char, 3> colour{0, 0, 0};  // red, green, blue
-    Vector4 start;      // where the ring was when the current gathering began
-    Vector4 centre;     // the point it travels from or towards
-    Vector4 direction;  // unit length
+    Vector4 start;                                 // where the ring was when the current gathering began
+    Vector4 centre;                                // the point it travels from or towards
+    Vector4 direction;                             // unit length
     float distance = 0.0f;
-    float speed = 0.0f;         // distance falls by speed x time
-    float acceleration = 0.0f;  // bursting: the speed the burst began with
+    float speed = 0.0f;                           // distance falls by speed x time
+    float acceleration = 0.0f;                    // bursting: the speed the burst began with
     std::array<float, 3> axis{0.0f, 0.0f, 0.0f};  // of the ring's own spin
-    float angle = 0.0f;  // degrees
-    float spin = 0.0f;   // degrees per second
+    float angle = 0.0f;                           // degrees
+    float spin = 0.0f;                            // degrees per second
     float spinChange = 0.0f;  // gathering: degrees per second squared; bursting: the spin it began with
 
     Vector4 position() const { return centre + direction * distance; }

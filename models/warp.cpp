@@ -24,8 +24,8 @@ float rollAngle = 0.0f;
 WarpSettings::WarpSettings() : GLSettings("Warp")
 {
     add(new NumericSetting("Count", "Number of Stars",
-                           "Number of Stars:  total number of stars warping through space at any point in time",
-                           100, 50, 500));
+                           "Number of Stars:  total number of stars warping through space at any point in time", 100,
+                           50, 500));
     setDefault("Scale", 2);
     load();
 }
@@ -72,10 +72,7 @@ Warp::Warp(WarpSettings* settings, Clock clock)
 {
 }
 
-float Warp::roll()
-{
-    return rollAngle;
-}
+float Warp::roll() { return rollAngle; }
 
 void Warp::initialize()
 {
@@ -108,7 +105,4 @@ void Warp::draw()
     glPopMatrix();
 }
 
-void Warp::reshape(long width, long height)
-{
-    setPerspective(width, height, 45.0, 100.0, 0.1);
-}
+void Warp::reshape(long width, long height) { setPerspective(width, height, 45.0, 100.0, 0.1); }

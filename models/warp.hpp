@@ -3,9 +3,9 @@
 #pragma once
 #include <functional>
 
-#include "module/settings.hpp"
 #include "gl/model.hpp"
 #include "gl/scene.hpp"
+#include "module/settings.hpp"
 
 class WarpSettings : public GLSettings {
 public:

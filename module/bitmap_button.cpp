@@ -10,8 +10,8 @@ BitmapButton::BitmapButton(ULONG id, IWindow* parent, IWindow* owner, ULONG bitm
     setUp();
 }
 
-BitmapButton::BitmapButton(ULONG id, IWindow* parent, IWindow* owner, const IGBitmap& normal,
-                           const IGBitmap& pressed, const IRectangle& rect, ULONG style)
+BitmapButton::BitmapButton(ULONG id, IWindow* parent, IWindow* owner, const IGBitmap& normal, const IGBitmap& pressed,
+                           const IRectangle& rect, ULONG style)
     : ICustomButton(id, parent, owner, rect, style | BS_NOPOINTERFOCUS), normal_(normal), pressed_(pressed)
 {
     setUp();
@@ -25,10 +25,7 @@ void BitmapButton::setUp()
     pressed_.setTransparencyColor(IColor::paleGray);
 }
 
-BitmapButton::~BitmapButton()
-{
-    ICustomButtonDrawHandler::stopHandlingEventsFor(this);
-}
+BitmapButton::~BitmapButton() { ICustomButtonDrawHandler::stopHandlingEventsFor(this); }
 
 IPoint BitmapButton::picturePosition(const IRectangle& button, const ISize& picture)
 {

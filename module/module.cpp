@@ -5,10 +5,7 @@
 #include "module/settings_dialog.hpp"
 #include "platform/window/iwindow.hpp"
 
-IWindow* ScreenSaverWindowModule::liveWindow() const
-{
-    return IWindow::isLive(window_) ? window_ : nullptr;
-}
+IWindow* ScreenSaverWindowModule::liveWindow() const { return IWindow::isLive(window_) ? window_ : nullptr; }
 
 HWND ScreenSaverWindowModule::createWindow(HWND parentHandle)
 {

@@ -5,9 +5,7 @@
 #include <memory>
 #include <strings.h>
 
-ScreenSaverModules::ScreenSaverModules() : items_(std::make_unique<std::unique_ptr<ScreenSaverModule>[]>(growthStep))
-{
-}
+ScreenSaverModules::ScreenSaverModules() : items_(std::make_unique<std::unique_ptr<ScreenSaverModule>[]>(growthStep)) {}
 
 ScreenSaverModules::~ScreenSaverModules()
 {
@@ -48,7 +46,4 @@ std::int32_t ScreenSaverModules::indexOfIgnoringCase(const char* name) const
     return -1;
 }
 
-extern "C" void addModule(ScreenSaverModule* module)
-{
-    screenSaverModules().add(module);
-}
+extern "C" void addModule(ScreenSaverModule* module) { screenSaverModules().add(module); }

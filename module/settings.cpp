@@ -13,15 +13,11 @@ Setting::Setting(const char* key, const char* label, Kind kind, const char* help
 {
 }
 
-void Setting::write(IProfile& profile) const
-{
-    profile.addOrReplaceElementWithKey(key_, static_cast<long>(value));
-}
+void Setting::write(IProfile& profile) const { profile.addOrReplaceElementWithKey(key_, static_cast<long>(value)); }
 
 void Setting::read(const IProfile& profile)
 {
-    value = profile.containsKeyName(key_) ? static_cast<std::int32_t>(profile.integerWithKey(key_))
-                                          : defaultValue;
+    value = profile.containsKeyName(key_) ? static_cast<std::int32_t>(profile.integerWithKey(key_)) : defaultValue;
 }
 
 GLSettings::GLSettings(const char* application) : application_(application ? application : "")

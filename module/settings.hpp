@@ -50,8 +50,8 @@ public:
 // The range only bounds what the settings page offers; a stored value outside it loads unchanged.
 class NumericSetting : public Setting {
 public:
-    NumericSetting(const char* key, const char* label, const char* help, std::int32_t initial,
-                   std::int32_t minimum, std::int32_t maximum)
+    NumericSetting(const char* key, const char* label, const char* help, std::int32_t initial, std::int32_t minimum,
+                   std::int32_t maximum)
         : Setting(key, label, numeric, help, initial), minimum(minimum), maximum(maximum)
     {
     }

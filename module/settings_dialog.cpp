@@ -29,20 +29,11 @@ const char* const fixedHelp[] = {
 
 }  // namespace
 
-SettingsDialogOwner::SettingsDialogOwner(IFrameWindow* frame) : previous_(dialogOwner)
-{
-    dialogOwner = frame;
-}
+SettingsDialogOwner::SettingsDialogOwner(IFrameWindow* frame) : previous_(dialogOwner) { dialogOwner = frame; }
 
-SettingsDialogOwner::~SettingsDialogOwner()
-{
-    dialogOwner = previous_;
-}
+SettingsDialogOwner::~SettingsDialogOwner() { dialogOwner = previous_; }
 
-IFrameWindow* SettingsDialogOwner::current()
-{
-    return dialogOwner;
-}
+IFrameWindow* SettingsDialogOwner::current() { return dialogOwner; }
 
 ModuleSettingsDialog::ModuleSettingsDialog(const IString& title)
     : IFrameWindow(dialogTemplate(templateId), SettingsDialogOwner::current())
@@ -66,25 +57,13 @@ unsigned long ModuleSettingsDialog::showModally()
     return IFrameWindow::showModally();
 }
 
-void CheckBoxLink::refresh()
-{
-    box_->select(setting_->value != 0);
-}
+void CheckBoxLink::refresh() { box_->select(setting_->value != 0); }
 
-void CheckBoxLink::commit()
-{
-    setting_->value = box_->isSelected() ? 1 : 0;
-}
+void CheckBoxLink::commit() { setting_->value = box_->isSelected() ? 1 : 0; }
 
-void SpinButtonLink::refresh()
-{
-    spin_->setValue(setting_->value);
-}
+void SpinButtonLink::refresh() { spin_->setValue(setting_->value); }
 
-void SpinButtonLink::commit()
-{
-    setting_->value = static_cast<std::int32_t>(spin_->value());
-}
+void SpinButtonLink::commit() { setting_->value = static_cast<std::int32_t>(spin_->value()); }
 
 SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
     : IMultiCellCanvas(pageId, notebook, notebook), settings_(settings)
@@ -101,8 +80,8 @@ SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
     auto* undoButton = autoDelete(new IPushButton(undoId, buttons, buttons, IRectangle(),
                                                   IPushButton::classDefaultStyle | WS_TABSTOP | WS_GROUP));
     undoButton->setText("Undo");
-    auto* defaultButton =
-        autoDelete(new IPushButton(defaultId, buttons, buttons, IRectangle(), IPushButton::classDefaultStyle | WS_TABSTOP));
+    auto* defaultButton = autoDelete(
+        new IPushButton(defaultId, buttons, buttons, IRectangle(), IPushButton::classDefaultStyle | WS_TABSTOP));
     defaultButton->setText("Default");
     buttons->addToCell(undoButton, 1, 1).addToCell(defaultButton, 2, 1);
     buttons->setColumnWidth(1, 1, true).setColumnWidth(2, 1, true);
@@ -175,7 +154,8 @@ void SettingsPage::buildControls()
             addToCell(label, 4, row, 2, 1);
             row += 2;
         } else if (setting->kind() == Setting::boolean) {
-            auto* box = autoDelete(new ICheckBox(id++, this, this, IRectangle(), ICheckBox::classDefaultStyle | WS_TABSTOP));
+            auto* box =
+                autoDelete(new ICheckBox(id++, this, this, IRectangle(), ICheckBox::classDefaultStyle | WS_TABSTOP));
             box->setBackgroundColor(IColor(IColor::dialogBackground));
             box->setText(setting->label());
             links_.push_back(std::make_unique<CheckBoxLink>(box, setting.get()));

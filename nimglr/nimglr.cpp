@@ -5,29 +5,19 @@
 
 namespace {
 
-ULONG AcquireSaverToken(HAB)
-{
-    return nimglr::acquireToken() ? 1 : 0;
-}
+ULONG AcquireSaverToken(HAB) { return nimglr::acquireToken() ? 1 : 0; }
 
 // Notices from the token's holder; nothing in this library acts on them.
 void LockupOn() {}
 void LockupOff() {}
 
-void ReleaseSaverToken()
-{
-    nimglr::releaseToken();
-}
+void ReleaseSaverToken() { nimglr::releaseToken(); }
 
-ULONG SaverStarting(ULONG, ULONG)
-{
-    return 1;
-}
+ULONG SaverStarting(ULONG, ULONG) { return 1; }
 
 }  // namespace
 
 PLATFORM_EXPORTS({nimglr::ordAcquireSaverToken, nullptr, asPfn(&AcquireSaverToken)},
-                 {nimglr::ordLockupOn, nullptr, asPfn(&LockupOn)},
-                 {nimglr::ordLockupOff, nullptr, asPfn(&LockupOff)},
+                 {nimglr::ordLockupOn, nullptr, asPfn(&LockupOn)}, {nimglr::ordLockupOff, nullptr, asPfn(&LockupOff)},
                  {nimglr::ordReleaseSaverToken, nullptr, asPfn(&ReleaseSaverToken)},
                  {nimglr::ordSaverStarting, nullptr, asPfn(&SaverStarting)});

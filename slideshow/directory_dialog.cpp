@@ -44,8 +44,8 @@ std::string homeDirectory()
 bool isUnder(const std::string& path, const std::string& place)
 {
     if (place == "/") return true;
-    return path == place || (path.size() > place.size() && path.compare(0, place.size(), place) == 0 &&
-                             path[place.size()] == '/');
+    return path == place ||
+           (path.size() > place.size() && path.compare(0, place.size(), place) == 0 && path[place.size()] == '/');
 }
 
 // The current directory, kept by an open handle so that it comes back even when its path has
@@ -112,7 +112,8 @@ DirectoryDialog::DirectoryDialog(IWindow* owner)
     directory_ = autoDelete(new IEntryField(directoryId, client_, client_));
     places_ = autoDelete(new IComboBox(placesId, client_, client_, IRectangle(), CBS_DROPDOWNLIST | WS_VISIBLE));
     list_ = autoDelete(new IListBox(listId, client_, client_));
-    include_ = autoDelete(new ICheckBox(includeId, client_, client_, IRectangle(), ICheckBox::classDefaultStyle | WS_TABSTOP));
+    include_ =
+        autoDelete(new ICheckBox(includeId, client_, client_, IRectangle(), ICheckBox::classDefaultStyle | WS_TABSTOP));
 
     // The buttons' commands reach the client first.
     ICommandHandler::handleEventsFor(this);
@@ -134,8 +135,9 @@ DirectoryDialog::DirectoryDialog(IWindow* owner)
     spare->setMinimumSize(ISize(0, 0));
     client_->addToCell(spare, 2, 9, 3, 1);
     client_->setRowHeight(9, 0);
-    auto* ok = autoDelete(new IPushButton(okId, client_, client_, IRectangle(),
-                                          IPushButton::classDefaultStyle | IPushButton::defaultButton | WS_TABSTOP | WS_GROUP));
+    auto* ok = autoDelete(
+        new IPushButton(okId, client_, client_, IRectangle(),
+                        IPushButton::classDefaultStyle | IPushButton::defaultButton | WS_TABSTOP | WS_GROUP));
     ok->setText("OK");
     auto* cancel = autoDelete(
         new IPushButton(cancelId, client_, client_, IRectangle(), IPushButton::classDefaultStyle | WS_TABSTOP));
@@ -247,7 +249,4 @@ DirectorySelector::DirectorySelector(const IString& startPath, bool includeSubdi
     result_ = dialog_->showModally();
 }
 
-DirectorySelector::~DirectorySelector()
-{
-    delete dialog_;
-}
+DirectorySelector::~DirectorySelector() { delete dialog_; }

@@ -1,9 +1,9 @@
 // The modal "Directory Selection" dialog of the slide show's settings page.
 //
 // It shows the current directory's path and its subdirectories (".." goes up; names starting
-// with "." are hidden); entering one makes the field's path with that name the current directory. The places list offers the
-// root and the user's home to start from. Browsing moves the process's current directory; the
-// directory current when the dialog opened is put back when it ends.
+// with "." are hidden); entering one makes the field's path with that name the current directory. The places list
+// offers the root and the user's home to start from. Browsing moves the process's current directory; the directory
+// current when the dialog opened is put back when it ends.
 #pragma once
 #include <string>
 #include <vector>

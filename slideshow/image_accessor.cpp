@@ -8,10 +8,7 @@
 
 namespace {
 
-int nearestLevel(int value, int levels)
-{
-    return (value * (levels - 1) + 127) / 255;
-}
+int nearestLevel(int value, int levels) { return (value * (levels - 1) + 127) / 255; }
 
 }  // namespace
 
@@ -56,13 +53,11 @@ void ImageAccessor::setPalette(const RGB2* entries, int count)
 {
     count = std::clamp(count, 0, kPaletteEntries);
     for (int i = 0; i < kPaletteEntries; ++i)
-        record_->palette[i] = i < count ? PaletteEntry{entries[i].bRed, entries[i].bGreen, entries[i].bBlue} : PaletteEntry{};
+        record_->palette[i] =
+            i < count ? PaletteEntry{entries[i].bRed, entries[i].bGreen, entries[i].bBlue} : PaletteEntry{};
 }
 
-void ImageAccessor::takeRecord(PixelRecord&& other)
-{
-    *record_ = std::move(other);
-}
+void ImageAccessor::takeRecord(PixelRecord&& other) { *record_ = std::move(other); }
 
 void ImageAccessor::resize(int newWidth, int newHeight)
 {
@@ -77,9 +72,12 @@ void ImageAccessor::resize(int newWidth, int newHeight)
         std::uint8_t* to = out->row(j);
         for (int i = 0; i < newWidth; ++i) {
             int sx = columns[std::size_t(i)];
-            if (src.bitCount == 24) std::memcpy(to + 3 * std::size_t(i), from + 3 * std::size_t(sx), 3);
-            else if (src.bitCount == 8) to[i] = from[sx];
-            else setPixelIndex(*out, i, j, pixelIndex(src, sx, sy));
+            if (src.bitCount == 24)
+                std::memcpy(to + 3 * std::size_t(i), from + 3 * std::size_t(sx), 3);
+            else if (src.bitCount == 8)
+                to[i] = from[sx];
+            else
+                setPixelIndex(*out, i, j, pixelIndex(src, sx, sy));
         }
     }
     record_ = std::move(out);

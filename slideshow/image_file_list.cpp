@@ -51,7 +51,7 @@ void scanOne(FileList& list, const std::string& directory, const std::string& na
     eachEntry(directory, [&](const std::string& name) {
         if (fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) return;
         std::string path = directory + name;
-        struct stat info{};
+        struct stat info {};
         if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) list.add(IString(std::move(path)));
     });
 }
@@ -63,8 +63,10 @@ void FileList::build(const IString& pattern, bool recursive)
     std::string text = pattern.str();
     if (text.empty()) return;
     if (text.find_first_of("*?") == std::string::npos) text += text.back() == '/' ? "*" : "/*";
-    if (recursive) scanTree(IString(text));
-    else scanDirectory(IString(text));
+    if (recursive)
+        scanTree(IString(text));
+    else
+        scanDirectory(IString(text));
 }
 
 void FileList::scanDirectory(const IString& pattern)
@@ -83,14 +85,14 @@ void FileList::scanTree(const IString& pattern)
     while (!pending.empty()) {
         std::string directory = std::move(pending.back());
         pending.pop_back();
-        struct stat self{};
+        struct stat self {};
         if (stat(directory.empty() ? "." : directory.c_str(), &self) != 0) continue;
         if (!seen.insert({self.st_dev, self.st_ino}).second) continue;
         scanOne(*this, directory, split.namePattern);
         std::vector<std::string> subdirectories;
         eachEntry(directory, [&](const std::string& name) {
             std::string path = directory + name;
-            struct stat info{};
+            struct stat info {};
             if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) subdirectories.push_back(path + "/");
         });
         std::reverse(subdirectories.begin(), subdirectories.end());

@@ -19,8 +19,9 @@
 namespace {
 
 struct ExtensionLists {
-    IString bitmapKit{" .gif .bmp .vga .bga .rle .dib .rl4 .rl8 .pcx .tif .tiff .tga .vst .afi .iff .lbm .ppm .xbm "
-                      ".pse .pseg .pseg38pp .pseg3820 "};
+    IString bitmapKit{
+        " .gif .bmp .vga .bga .rle .dib .rl4 .rl8 .pcx .tif .tiff .tga .vst .afi .iff .lbm .ppm .xbm "
+        ".pse .pseg .pseg38pp .pseg3820 "};
     IString jpeg{" .jpg .jpeg .jff .jtf "};
     IString pict{" .pct .pict "};
     IString icon{" .ico "};
@@ -50,7 +51,8 @@ void mmioImageExtensions(IString& list)
     if (mmioGetFormats(&pattern, count, formats.data(), &read, 0, 0) != MMIO_SUCCESS || read != count) return;
     std::string text;
     for (const MMFORMATINFO& format : formats) {
-        std::string extension(format.szDefaultFormatExt, strnlen(format.szDefaultFormatExt, sizeof format.szDefaultFormatExt));
+        std::string extension(format.szDefaultFormatExt,
+                              strnlen(format.szDefaultFormatExt, sizeof format.szDefaultFormatExt));
         if (extension.empty()) continue;
         for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
         // Whole entries are compared, so "tif" is added after "tiff".
@@ -75,10 +77,7 @@ int identifyImageFile(const IString& path)
     return imageTypeNone;
 }
 
-bool checkImagePath(const IString& path)
-{
-    return isReadableRegularFile(path.c_str());
-}
+bool checkImagePath(const IString& path) { return isReadableRegularFile(path.c_str()); }
 
 Picture loadImage(ImageRequest& request)
 {

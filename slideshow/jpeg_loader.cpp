@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 // libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/base/iexception.hpp"
 #include "platform/image/image_file.hpp"
@@ -115,10 +115,7 @@ bool allocatePicture(JpegDecodeState& state, JDIMENSION width, JDIMENSION height
     return state.picture != nullptr;
 }
 
-std::uint8_t* pictureRow(JpegDecodeState& state, int y) noexcept
-{
-    return state.picture->row(y);
-}
+std::uint8_t* pictureRow(JpegDecodeState& state, int y) noexcept { return state.picture->row(y); }
 
 void setPaletteEntry(JpegDecodeState& state, int index, JSAMPLE red, JSAMPLE green, JSAMPLE blue) noexcept
 {
@@ -129,8 +126,7 @@ void setPaletteEntry(JpegDecodeState& state, int index, JSAMPLE red, JSAMPLE gre
 
 int jpegScaleDenominator(const ImageRequest& request, unsigned width, unsigned height)
 {
-    double factor = imageScaleFactor(request, int(std::min(width, 0x7fffffffu)),
-                                     int(std::min(height, 0x7fffffffu)));
+    double factor = imageScaleFactor(request, int(std::min(width, 0x7fffffffu)), int(std::min(height, 0x7fffffffu)));
     long k = long(1.0 / factor);
     int denominator = 1;
     // The largest power of two below k; libjpeg's smallest scale is 1/8.
@@ -181,8 +177,7 @@ bool decodeJpeg(std::FILE* file, const ImageRequest& request, JpegDecodeState& s
     jpeg_read_header(&cinfo, TRUE);
 
     // A picture larger than any that could be shown is refused before anything large is made.
-    if (std::uint64_t(cinfo.image_width) * cinfo.image_height > 16 * imagePixelLimit())
-        std::longjmp(error.jump, 1);
+    if (std::uint64_t(cinfo.image_width) * cinfo.image_height > 16 * imagePixelLimit()) std::longjmp(error.jump, 1);
     if (request.wantedBitCount >= 1 && request.wantedBitCount <= 8) {
         cinfo.desired_number_of_colors = 1 << request.wantedBitCount;
         cinfo.quantize_colors = TRUE;
@@ -197,8 +192,7 @@ bool decodeJpeg(std::FILE* file, const ImageRequest& request, JpegDecodeState& s
     }
     state.quantised = cinfo.quantize_colors;
     bool colour = cinfo.out_color_space == JCS_RGB && !cinfo.quantize_colors;
-    if (!allocatePicture(state, cinfo.output_width, cinfo.output_height, colour ? 24 : 8))
-        std::longjmp(error.jump, 1);
+    if (!allocatePicture(state, cinfo.output_width, cinfo.output_height, colour ? 24 : 8)) std::longjmp(error.jump, 1);
 
     jpeg_start_decompress(&cinfo);
     const int height = int(cinfo.output_height);
@@ -233,9 +227,7 @@ const std::array<RGB2, 256>& jpegFixedColormap()
     static const std::array<RGB2, 256> map = [] {
         std::array<RGB2, 256> entries{};
         std::size_t n = 0;
-        auto put = [&](int red, int green, int blue) {
-            entries[n++] = {BYTE(blue), BYTE(green), BYTE(red), 0};
-        };
+        auto put = [&](int red, int green, int blue) { entries[n++] = {BYTE(blue), BYTE(green), BYTE(red), 0}; };
         for (int red : kCubeRedLevels)
             for (int green : kCubeGreenLevels)
                 for (int blue : kCubeBlueLevels)

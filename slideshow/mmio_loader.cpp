@@ -33,8 +33,7 @@ Picture readMmioImage(ImageRequest& request)
     if (!file) return nullptr;
 
     LONG count = 0;
-    if (mmioSendMessage(file.get(), MMIOM_QUERYIMAGECOUNT, reinterpret_cast<std::intptr_t>(&count), 0) != 0)
-        count = 1;
+    if (mmioSendMessage(file.get(), MMIOM_QUERYIMAGECOUNT, reinterpret_cast<std::intptr_t>(&count), 0) != 0) count = 1;
     auto header = std::make_unique<MMIMAGEHEADER>();
     LONG best = 0;
     long smallest = 1000000;
@@ -43,7 +42,8 @@ Picture readMmioImage(ImageRequest& request)
         const BITMAPINFOHEADER2& bmp = header->mmXDIBHeader.BMPInfoHeader2;
         // Images larger than the target are passed over (a negative target is no limit).
         if (bmp.cx > ULONG(request.targetWidth) || bmp.cy > ULONG(request.targetHeight)) continue;
-        long distance = std::labs(long(request.targetHeight) - long(bmp.cy)) + std::labs(long(request.targetWidth) - long(bmp.cx));
+        long distance =
+            std::labs(long(request.targetHeight) - long(bmp.cy)) + std::labs(long(request.targetWidth) - long(bmp.cx));
         if (distance == 0) {
             best = i;
             break;

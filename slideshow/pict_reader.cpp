@@ -111,13 +111,16 @@ Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
                 }
             }
             if (outside) {
-                platformLog("%s: << PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
-                            "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>",
-                            request.path.c_str(), h.width, h.height, outWidth, outHeight, divisor, int(holder.rowStride()), r, decoded);
+                platformLog(
+                    "%s: << PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
+                    "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>",
+                    request.path.c_str(), h.width, h.height, outWidth, outHeight, divisor, int(holder.rowStride()), r,
+                    decoded);
                 return nullptr;
             }
             if (cut) break;
-            if (decoded != h.rowBytes && decoded > 0) return rowBytesError(request.path.c_str(), decoded, h.rowBytes), nullptr;
+            if (decoded != h.rowBytes && decoded > 0)
+                return rowBytesError(request.path.c_str(), decoded, h.rowBytes), nullptr;
         }
         applyImageRequest(holder, request);
         return holder.commit();

@@ -9,7 +9,4 @@ void SlideShowModule::addSettingsPages(ModuleSettingsDialog* dialog)
     addSlideShowSettingsPages(dialog);
 }
 
-IWindow* SlideShowModule::newWindow(IWindow* parent)
-{
-    return new SlideShow(parent);
-}
+IWindow* SlideShowModule::newWindow(IWindow* parent) { return new SlideShow(parent); }

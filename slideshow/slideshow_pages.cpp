@@ -32,22 +32,10 @@ const char* const helpLines[] = {
 // out.
 using Art = std::array<std::string_view, 16>;
 constexpr Art folderArt = {
-    "................",
-    "................",
-    "..kkkkk.........",
-    ".kwwwwwk........",
-    ".kwyyyyykkkkkkk.",
-    ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.",
-    ".kooooooooooook.",
-    ".kkkkkkkkkkkkkk.",
-    "................",
+    "................", "................", "..kkkkk.........", ".kwwwwwk........",
+    ".kwyyyyykkkkkkk.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.",
+    ".kwyyyyyyyyyyok.", ".kooooooooooook.", ".kkkkkkkkkkkkkk.", "................",
 };
 constexpr bool wellFormed(const Art& art)
 {
@@ -95,8 +83,7 @@ void addSlideShowSettingsPages(ModuleSettingsDialog* dialog)
     notebook->addLastPage(INotebook::PageSettings("Help", "Help Page"), new SlideShowHelpPage(notebook));
 }
 
-SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook)
-    : IMultiCellCanvas(pageId, notebook, notebook)
+SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook) : IMultiCellCanvas(pageId, notebook, notebook)
 {
     ICommandHandler::handleEventsFor(this);
     setAutoDeleteObject(true);
@@ -142,8 +129,8 @@ SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook)
     scaleLabel->setAlignment(IStaticText::centerLeft);
     addToCell(scaleLabel, 4, 8, 2, 1);
 
-    auto* undoButton = autoDelete(
-        new IPushButton(undoId, this, this, IRectangle(), WS_GROUP | WS_TABSTOP | WS_VISIBLE));
+    auto* undoButton =
+        autoDelete(new IPushButton(undoId, this, this, IRectangle(), WS_GROUP | WS_TABSTOP | WS_VISIBLE));
     undoButton->setText("Undo");
     addToCell(undoButton, 2, 11, 4, 1);
 
@@ -213,8 +200,7 @@ bool SlideShowSettingsPage::command(ICommandEvent& event)
     }
 }
 
-SlideShowHelpPage::SlideShowHelpPage(INotebook* notebook)
-    : IMultiLineEdit(pageId, notebook, notebook)
+SlideShowHelpPage::SlideShowHelpPage(INotebook* notebook) : IMultiLineEdit(pageId, notebook, notebook)
 {
     setAutoDeleteObject(true);
     setFont(pageFont);

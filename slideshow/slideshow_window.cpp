@@ -27,8 +27,7 @@ long displayColorCount()
     return colors;
 }
 
-SlideShow::SlideShow(IWindow* parent)
-    : ICanvas(1024, parent, parent, IRectangle(IPoint(0, 0), parent->size()))
+SlideShow::SlideShow(IWindow* parent) : ICanvas(1024, parent, parent, IRectangle(IPoint(0, 0), parent->size()))
 {
     loadSettings();
     handleEventsFor(this);
@@ -86,8 +85,7 @@ void SlideShow::tick()
         while (next == currentIndex_);
         currentIndex_ = next;
     }
-    for (int retries = 0; !loadPicture() && retries < maximumRetries; ++retries)
-        currentIndex_ = sysRand() % count_;
+    for (int retries = 0; !loadPicture() && retries < maximumRetries; ++retries) currentIndex_ = sysRand() % count_;
 }
 
 bool SlideShow::loadPicture()

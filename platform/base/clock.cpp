@@ -14,10 +14,7 @@ namespace {
 const std::uint64_t loadCount = timerCount();
 }
 
-long clockMilliseconds()
-{
-    return static_cast<long>((timerCount() - loadCount) / 1000u);
-}
+long clockMilliseconds() { return static_cast<long>((timerCount() - loadCount) / 1000u); }
 
 APIRET DosTmrQueryTime(QWORD* count)
 {

@@ -28,11 +28,11 @@ private:
 };
 
 // NOLINTBEGIN(bugprone-macro-parentheses): a class name and its base cannot be parenthesised
-#define NIMGL_DECLARE_EXCEPTION(Child, Parent)                                   \
-    class Child : public Parent {                                               \
-    public:                                                                     \
-        using Parent::Parent;                                                   \
-        const char* name() const override { return #Child; }                    \
+#define NIMGL_DECLARE_EXCEPTION(Child, Parent)               \
+    class Child : public Parent {                            \
+    public:                                                  \
+        using Parent::Parent;                                \
+        const char* name() const override { return #Child; } \
     }
 // NOLINTEND(bugprone-macro-parentheses)
 

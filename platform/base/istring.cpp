@@ -3,10 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-long IString::asInt() const
-{
-    return std::strtol(text_.c_str(), nullptr, 10);
-}
+long IString::asInt() const { return std::strtol(text_.c_str(), nullptr, 10); }
 
 IString IString::lowerCase() const
 {

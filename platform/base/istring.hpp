@@ -26,9 +26,21 @@ public:
     long asInt() const;
     IString lowerCase() const;
 
-    IString& operator+=(const IString& other) { text_ += other.text_; return *this; }
-    friend IString operator+(IString left, const IString& right) { left += right; return left; }
-    friend IString operator+(IString left, const char* right) { left += IString(right); return left; }
+    IString& operator+=(const IString& other)
+    {
+        text_ += other.text_;
+        return *this;
+    }
+    friend IString operator+(IString left, const IString& right)
+    {
+        left += right;
+        return left;
+    }
+    friend IString operator+(IString left, const char* right)
+    {
+        left += IString(right);
+        return left;
+    }
     friend bool operator==(const IString& a, const IString& b) { return a.text_ == b.text_; }
     friend bool operator==(const IString& a, const char* b) { return a.text_ == (b ? b : ""); }
     friend auto operator<=>(const IString& a, const IString& b) { return a.text_ <=> b.text_; }

@@ -40,10 +40,7 @@ bool applyPriority(pid_t tid, IThread::PriorityClass priorityClass, long delta)
 
 IThread::IThread() = default;
 
-IThread::~IThread()
-{
-    join();
-}
+IThread::~IThread() { join(); }
 
 IThread& IThread::setStackSize(std::size_t bytes)
 {
@@ -116,7 +113,4 @@ bool IThread::setCurrentPriority(PriorityClass priorityClass, long delta)
     return applyPriority(0, priorityClass, delta);
 }
 
-void IThread::sleep(ULONG milliseconds)
-{
-    DosSleep(milliseconds);
-}
+void IThread::sleep(ULONG milliseconds) { DosSleep(milliseconds); }

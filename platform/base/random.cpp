@@ -10,7 +10,4 @@ int sysRand()
     return static_cast<int>((threadSeed >> 16) & 0x7fff);
 }
 
-void sysSrand(std::uint32_t seed)
-{
-    threadSeed = seed;
-}
+void sysSrand(std::uint32_t seed) { threadSeed = seed; }

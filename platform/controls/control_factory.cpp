@@ -36,8 +36,7 @@ const ControlFactory* controlFactory(const IString& className)
 
 IWindow* createDialogControl(const DialogControl& control)
 {
-    if (const ControlFactory* factory = controlFactory(control.item.className))
-        return (*factory)(control);
+    if (const ControlFactory* factory = controlFactory(control.item.className)) return (*factory)(control);
     const DialogItem& item = control.item;
     HWND hwnd = WinCreateWindow(control.parent->handle(), item.className, item.text, item.style, control.rect.minX(),
                                 control.rect.minY(), control.rect.width(), control.rect.height(),

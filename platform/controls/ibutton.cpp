@@ -4,11 +4,10 @@
 
 MRESULT IButton::defaultProcedure(IEvent& event)
 {
-    if (!isEnabled())
-        return IControl::defaultProcedure(event);
+    if (!isEnabled()) return IControl::defaultProcedure(event);
     switch (event.eventId()) {
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:  // a quick second press is a press too
+    case WM_BUTTON1DBLCLK:                  // a quick second press is a press too
         IControl::defaultProcedure(event);  // the focus
         mousePressed_ = pointerInside_ = true;
         refresh();
@@ -29,14 +28,12 @@ MRESULT IButton::defaultProcedure(IEvent& event)
             bool inside = IRectangle(IPoint(), size()).contains(IMouseEvent(event).mousePosition());
             mousePressed_ = false;
             refresh();
-            if (inside)
-                click();
+            if (inside) click();
             return MRFROMLONG(TRUE);
         }
         break;
     case WM_SETFOCUS:
-        if (!LONGFROMMP(event.parameter2()))
-            keyPressed_ = false;
+        if (!LONGFROMMP(event.parameter2())) keyPressed_ = false;
         break;
     case WM_CHAR: {
         IKeyboardEvent key(event);
@@ -56,16 +53,13 @@ MRESULT IButton::defaultProcedure(IEvent& event)
             return MRFROMLONG(TRUE);
         }
         if (enter && clicksOnEnter()) {
-            if (!key.isUpTransition())
-                click();
+            if (!key.isUpTransition()) click();
             return MRFROMLONG(TRUE);
         }
-        if (space)
-            return MRFROMLONG(TRUE);
+        if (space) return MRFROMLONG(TRUE);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return IControl::defaultProcedure(event);
 }

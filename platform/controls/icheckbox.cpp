@@ -58,5 +58,6 @@ void ICheckBox::paint(IGraphicContext& context)
         context.drawText(text(), textArea, IGraphicContext::alignLeft | IGraphicContext::alignVerticalCenter);
     if (hasFocus() && !text().empty())
         context.drawFocusRect(IRectangle(drawn.minX() - 1, std::max(drawn.minY() - 1, 0L),
-                                         std::min(drawn.maxX() + 1, rect.maxX()), std::min(drawn.maxY() + 1, rect.maxY())));
+                                         std::min(drawn.maxX() + 1, rect.maxX()),
+                                         std::min(drawn.maxY() + 1, rect.maxY())));
 }

@@ -31,8 +31,7 @@ IComboBox::IComboBox(ULONG id, IWindow* parent, IWindow* owner, const IRectangle
 
 IComboBox::~IComboBox()
 {
-    if (open_)
-        closeList(false);
+    if (open_) closeList(false);
 }
 
 unsigned long IComboBox::add(unsigned long index, const IString& text)
@@ -87,8 +86,7 @@ long IComboBox::buttonWidth() const { return IScrollBarPart::width + 2; }
 ISize IComboBox::calcMinimumSize() const
 {
     long text = long(minimumCharacters) * font().avgCharWidth();
-    for (unsigned long i = 0; i < count(); ++i)
-        text = std::max(text, font().textWidth(itemText(i)));
+    for (unsigned long i = 0; i < count(); ++i) text = std::max(text, font().textWidth(itemText(i)));
     return ISize(text + 2 * textMargin + 2 * look::edgeWidth + buttonWidth(),
                  font().maxCharHeight() + 2 + 2 * look::edgeWidth);
 }
@@ -110,11 +108,11 @@ void IComboBox::paint(IGraphicContext& context)
     IRectangle inner(field.minX() + look::edgeWidth + 1, field.minY() + look::edgeWidth + 1,
                      field.maxX() - look::edgeWidth - 1, field.maxY() - look::edgeWidth - 1);
     bool highlight = hasFocus() && !open_ && isEnabled();
-    if (highlight && !inner.isEmpty())
-        context.fillRectangle(inner, look::highlightBackground);
+    if (highlight && !inner.isEmpty()) context.fillRectangle(inner, look::highlightBackground);
     if (selection() != notFound) {
         context.setPenColor(!isEnabled() ? look::disabledText : highlight ? look::highlightText : foregroundColor());
-        context.drawText(itemText(selection()), IRectangle(inner.minX() + textMargin - 1, inner.minY(), inner.maxX(), inner.maxY()),
+        context.drawText(itemText(selection()),
+                         IRectangle(inner.minX() + textMargin - 1, inner.minY(), inner.maxX(), inner.maxY()),
                          IGraphicContext::alignLeft | IGraphicContext::alignVerticalCenter);
     }
     paintArrowButton(context, IRectangle(field.maxX(), 0, extent.width(), extent.height()), false, open_, isEnabled());
@@ -122,14 +120,12 @@ void IComboBox::paint(IGraphicContext& context)
 
 IComboBox& IComboBox::showList(bool show)
 {
-    if (show == open_)
-        return *this;
+    if (show == open_) return *this;
     if (!show) {
         closeList(false);
         return *this;
     }
-    if (count() == 0 || !handle())
-        return *this;
+    if (count() == 0 || !handle()) return *this;
     selectionBeforeOpen_ = selection();
     list_->setFont(font());
     unsigned long rows = std::min(count(), minimumRows_);
@@ -156,8 +152,7 @@ IComboBox& IComboBox::showList(bool show)
 
 void IComboBox::closeList(bool chosen)
 {
-    if (!open_)
-        return;
+    if (!open_) return;
     open_ = false;
     listGrab_.release();
     list_->hide();
@@ -168,8 +163,7 @@ void IComboBox::closeList(bool chosen)
             list_->items_.select(selectionBeforeOpen_);
         return;
     }
-    if (selection() != selectionBeforeOpen_)
-        notifyOwner(*this, CBN_LBSELECT);
+    if (selection() != selectionBeforeOpen_) notifyOwner(*this, CBN_LBSELECT);
     notifyOwner(*this, CBN_ENTER);
 }
 
@@ -178,57 +172,47 @@ void IComboBox::listNotified(USHORT code)
     switch (code) {
     case LN_SELECT:
         refresh();
-        if (!open_)
-            notifyOwner(*this, CBN_LBSELECT);
+        if (!open_) notifyOwner(*this, CBN_LBSELECT);
         break;
-    case LN_ENTER:
-        closeList(true);
-        break;
+    case LN_ENTER: closeList(true); break;
     case 0:  // a press outside the open list
         closeList(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 bool IComboBox::key(const IKeyboardEvent& event)
 {
-    if (event.isUpTransition() || !event.isVirtual())
-        return false;
+    if (event.isUpTransition() || !event.isVirtual()) return false;
     USHORT vk = event.virtualKey();
     if (open_) {
         switch (vk) {
         case VK_ESC: closeList(false); return true;
-        case VK_TAB: closeList(false); return false;  // and the focus moves on
+        case VK_TAB: closeList(false); return false;   // and the focus moves on
         case VK_F1 + 3: closeList(true); return true;  // F4
-        default: return list_->key(event) || true;  // the open list keeps the keys
+        default: return list_->key(event) || true;     // the open list keeps the keys
         }
     }
     if ((vk == VK_DOWN && event.isAltDown()) || vk == VK_F1 + 3) {
         showList();
         return true;
     }
-    if (event.isAltDown() || event.isCtrlDown())
-        return false;
+    if (event.isAltDown() || event.isCtrlDown()) return false;
     unsigned long current = selection();
     switch (vk) {
     case VK_UP:
-        if (count())
-            list_->moveSelection(current == notFound || current == 0 ? 0 : current - 1);
+        if (count()) list_->moveSelection(current == notFound || current == 0 ? 0 : current - 1);
         return true;
     case VK_DOWN:
-        if (count())
-            list_->moveSelection(current == notFound ? 0 : current + 1);
+        if (count()) list_->moveSelection(current == notFound ? 0 : current + 1);
         return true;
     case VK_NEWLINE:
     case VK_ENTER:
-        if (current == notFound)
-            return false;
+        if (current == notFound) return false;
         notifyOwner(*this, CBN_ENTER);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -237,28 +221,21 @@ MRESULT IComboBox::defaultProcedure(IEvent& event)
     switch (event.eventId()) {
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
-        if (!isEnabled())
-            break;
-        if (!hasFocus())
-            setFocus();
+        if (!isEnabled()) break;
+        if (!hasFocus()) setFocus();
         if (!open_) {
             showList();
             list_->pressed_ = true;  // press, drag into the list and release on an item chooses
         }
         return nullptr;
     case WM_CHAR:
-        if (isEnabled() && key(IKeyboardEvent(event)))
-            return MRFROMLONG(TRUE);
+        if (isEnabled() && key(IKeyboardEvent(event))) return MRFROMLONG(TRUE);
         break;
     case WM_SETFOCUS:
-        if (!event.parameter2().asUnsignedLong())
-            closeList(false);
+        if (!event.parameter2().asUnsignedLong()) closeList(false);
         break;
-    case WM_DESTROY:
-        closeList(false);
-        break;
-    default:
-        break;
+    case WM_DESTROY: closeList(false); break;
+    default: break;
     }
     return notifyingDefaultProcedure(event);
 }

@@ -21,7 +21,7 @@
 #include "platform/controls/ilistbox.hpp"
 #include "platform/window/window_grab.hpp"
 
-constexpr ULONG CBS_SIMPLE = 0x0001;        // these two are shown as a drop-down list as well
+constexpr ULONG CBS_SIMPLE = 0x0001;  // these two are shown as a drop-down list as well
 constexpr ULONG CBS_DROPDOWN = 0x0002;
 constexpr ULONG CBS_DROPDOWNLIST = 0x0004;
 constexpr USHORT CBN_EFCHANGE = 1;

@@ -38,10 +38,8 @@ HWND topLevelOf(HWND hwnd)
 // Shift+Tab comes as ISO_Left_Tab, which has no virtual key: the key's own symbol is Tab.
 bool isTabKey(const IKeyboardEvent& event)
 {
-    if (event.isVirtual() && event.virtualKey() == VK_TAB)
-        return true;
-    if (!(event.flags() & KC_SCANCODE) || event.scanCode() < 8)
-        return false;
+    if (event.isVirtual() && event.virtualKey() == VK_TAB) return true;
+    if (!(event.flags() & KC_SCANCODE) || event.scanCode() < 8) return false;
     Display* display = platformDisplay();
     return XkbKeycodeToKeysym(display, event.scanCode(), 0, 0) == XK_Tab;
 }
@@ -66,8 +64,8 @@ HWND IControl::createControl(ULONG id, const IString& text, ULONG style, const I
         std::lock_guard guard(focusOrder().lock);
         focusOrder().controls.push_back(this);
     }
-    HWND hwnd = create(id, text, style, nullptr, parent ? parent->handle() : HWND_DESKTOP,
-                       owner ? owner->handle() : 0, rect);
+    HWND hwnd =
+        create(id, text, style, nullptr, parent ? parent->handle() : HWND_DESKTOP, owner ? owner->handle() : 0, rect);
     if (!hwnd) {
         std::lock_guard guard(focusOrder().lock);
         std::erase(focusOrder().controls, this);
@@ -134,15 +132,13 @@ IControl& IControl::setBackgroundColor(const IColor& color)
 IControl& IControl::setText(const IString& text)
 {
     text_ = text;
-    if (handle())
-        WinSetWindowText(handle(), text);
+    if (handle()) WinSetWindowText(handle(), text);
     return refresh();
 }
 
 IControl& IControl::refresh()
 {
-    if (handle())
-        WinInvalidateRect(handle(), nullptr, FALSE);
+    if (handle()) WinInvalidateRect(handle(), nullptr, FALSE);
     return *this;
 }
 
@@ -158,34 +154,36 @@ MRESULT IControl::defaultProcedure(IEvent& event)
         return nullptr;
     }
     case WM_SETFOCUS:
-    case WM_ENABLE:
-        refresh();
-        break;
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1CLICK: case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2CLICK: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3CLICK: case WM_BUTTON3DBLCLK:
-        if (!enabled_)
-            return nullptr;
+    case WM_ENABLE: refresh(); break;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1CLICK:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2CLICK:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3UP:
+    case WM_BUTTON3CLICK:
+    case WM_BUTTON3DBLCLK:
+        if (!enabled_) return nullptr;
         if ((event.eventId() == WM_BUTTON1DOWN || event.eventId() == WM_BUTTON1DBLCLK) && takesPointerFocus() &&
             !hasFocus())
             setFocus();
         break;
     case WM_CHAR:
-        if (!enabled_)
-            return nullptr;
-        if (handleFocusKey(IKeyboardEvent(event)))
-            return MRFROMLONG(TRUE);
+        if (!enabled_) return nullptr;
+        if (handleFocusKey(IKeyboardEvent(event))) return MRFROMLONG(TRUE);
         break;
-    default:
-        break;
+    default: break;
     }
     return IWindow::defaultProcedure(event);
 }
 
 MRESULT IControl::notifyingDefaultProcedure(IEvent& event)
 {
-    if (forwardOwnNotification(*this, event))
-        return event.result();
+    if (forwardOwnNotification(*this, event)) return event.result();
     return IControl::defaultProcedure(event);
 }
 
@@ -200,32 +198,25 @@ bool IControl::moveFocus(HWND from, FocusStep step)
         std::lock_guard guard(focusOrder().lock);
         for (IControl* control : focusOrder().controls) {
             HWND hwnd = control->handle();
-            if (!hwnd || !isInside(hwnd, top))
-                continue;
+            if (!hwnd || !isInside(hwnd, top)) continue;
             // The innermost control around the focus window is where the move starts.
-            if (isInside(from, hwnd) && (!current || isInside(hwnd, current->handle())))
-                current = control;
-            if (control == current || (control->enabled_ && WinIsWindowVisible(hwnd)))
-                candidates.push_back(control);
+            if (isInside(from, hwnd) && (!current || isInside(hwnd, current->handle()))) current = control;
+            if (control == current || (control->enabled_ && WinIsWindowVisible(hwnd))) candidates.push_back(control);
         }
     }
     if (step == nextTabStop || step == previousTabStop) {
         std::erase_if(candidates, [&](IControl* c) { return !c->isTabStop() && c != current; });
     } else {
-        if (!current)
-            return false;
+        if (!current) return false;
         // The members of current's group: from the last group start at or before it to the next.
         auto at = std::find(candidates.begin(), candidates.end(), current);
         auto first = at;
-        while (first != candidates.begin() && !(*first)->isGroup())
-            --first;
+        while (first != candidates.begin() && !(*first)->isGroup()) --first;
         auto last = at + 1;
-        while (last != candidates.end() && !(*last)->isGroup())
-            ++last;
+        while (last != candidates.end() && !(*last)->isGroup()) ++last;
         candidates = std::vector<IControl*>(first, last);
     }
-    if (candidates.empty())
-        return false;
+    if (candidates.empty()) return false;
     bool forward = step == nextTabStop || step == nextInGroup;
     auto at = std::find(candidates.begin(), candidates.end(), current);
     std::size_t count = candidates.size();
@@ -235,8 +226,7 @@ bool IControl::moveFocus(HWND from, FocusStep step)
     else
         index = (std::size_t(at - candidates.begin()) + (forward ? 1 : count - 1)) % count;
     IControl* target = candidates[index];
-    if (target == current)
-        return false;
+    if (target == current) return false;
     target->setFocus();
     return true;
 }
@@ -244,8 +234,7 @@ bool IControl::moveFocus(HWND from, FocusStep step)
 bool IControl::isInside(HWND hwnd, HWND ancestor)
 {
     for (; hwnd; hwnd = WinQueryWindow(hwnd, QW_PARENT))
-        if (hwnd == ancestor)
-            return true;
+        if (hwnd == ancestor) return true;
     return false;
 }
 
@@ -262,15 +251,11 @@ std::vector<IControl*> IControl::controlsIn(HWND window)
 
 bool IControl::handleFocusKey(const IKeyboardEvent& event)
 {
-    if (event.isUpTransition() || event.isAltDown() || event.isCtrlDown())
-        return false;
+    if (event.isUpTransition() || event.isAltDown() || event.isCtrlDown()) return false;
     HWND from = WinQueryFocus(HWND_DESKTOP);
-    if (!from)
-        from = event.handle();
-    if (isTabKey(event))
-        return moveFocus(from, event.isShiftDown() ? previousTabStop : nextTabStop);
-    if (!event.isVirtual())
-        return false;
+    if (!from) from = event.handle();
+    if (isTabKey(event)) return moveFocus(from, event.isShiftDown() ? previousTabStop : nextTabStop);
+    if (!event.isVirtual()) return false;
     switch (event.virtualKey()) {
     case VK_RIGHT:
     case VK_DOWN: return moveFocus(from, nextInGroup);

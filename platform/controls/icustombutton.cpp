@@ -8,8 +8,7 @@ ICustomButton::ICustomButton(ULONG id, IWindow* parent, IWindow* owner, const IR
 void ICustomButton::paint(IGraphicContext& context)
 {
     ICustomButtonDrawEvent::Request request{&context, IRectangle(IPoint(), size()), drawState(), this};
-    if (!sendEvent(WM_DRAWITEM, MPFROMSHORT(USHORT(id())), MPFROMP(&request)))
-        IPushButton::paint(context);
+    if (!sendEvent(WM_DRAWITEM, MPFROMSHORT(USHORT(id())), MPFROMP(&request))) IPushButton::paint(context);
 }
 
 ICustomButtonDrawEvent::ICustomButtonDrawEvent(const IEvent& event) : IEvent(event) {}
@@ -20,8 +19,7 @@ ICustomButton* ICustomButtonDrawEvent::customButton() const { return request().b
 
 bool ICustomButtonDrawHandler::dispatchHandlerEvent(IEvent& event)
 {
-    if (event.eventId() != WM_DRAWITEM || !event.parameter2().asPointer())
-        return false;
+    if (event.eventId() != WM_DRAWITEM || !event.parameter2().asPointer()) return false;
     ICustomButtonDrawEvent draw(event);
     drawBackground(draw);
     drawBorder(draw);

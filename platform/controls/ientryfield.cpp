@@ -16,8 +16,7 @@ bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0
 std::size_t IEditBuffer::boundaryAtOrBefore(const std::string& text, std::size_t position) const
 {
     position = std::min(position, text.size());
-    while (position > 0 && position < text.size() && isContinuation(text[position]))
-        --position;
+    while (position > 0 && position < text.size() && isContinuation(text[position])) --position;
     return position;
 }
 
@@ -35,8 +34,7 @@ IString IEditBuffer::selectedText() const
 void IEditBuffer::moveCaret(std::size_t position, bool extend)
 {
     caret_ = boundaryAtOrBefore(text_.str(), position);
-    if (!extend)
-        anchor_ = caret_;
+    if (!extend) anchor_ = caret_;
 }
 
 void IEditBuffer::selectRange(std::size_t start, std::size_t end)
@@ -47,8 +45,7 @@ void IEditBuffer::selectRange(std::size_t start, std::size_t end)
 
 bool IEditBuffer::deleteSelection()
 {
-    if (!hasSelection())
-        return false;
+    if (!hasSelection()) return false;
     std::string text = text_.str();
     std::size_t start = selectionStart();
     text.erase(start, selectionEnd() - start);
@@ -63,8 +60,7 @@ bool IEditBuffer::insert(const IString& typed)
     std::size_t room = limit_ > text_.size() ? limit_ - text_.size() : 0;
     std::string piece = typed.str();
     piece.resize(boundaryAtOrBefore(piece, room));
-    if (piece.empty())
-        return changed;
+    if (piece.empty()) return changed;
     std::string text = text_.str();
     text.insert(caret_, piece);
     text_ = IString(std::move(text));
@@ -74,20 +70,16 @@ bool IEditBuffer::insert(const IString& typed)
 
 bool IEditBuffer::backspace()
 {
-    if (deleteSelection())
-        return true;
-    if (caret_ == 0)
-        return false;
+    if (deleteSelection()) return true;
+    if (caret_ == 0) return false;
     anchor_ = previousPosition(caret_);
     return deleteSelection();
 }
 
 bool IEditBuffer::deleteForward()
 {
-    if (deleteSelection())
-        return true;
-    if (caret_ >= text_.size())
-        return false;
+    if (deleteSelection()) return true;
+    if (caret_ >= text_.size()) return false;
     anchor_ = nextPosition(caret_);
     return deleteSelection();
 }
@@ -96,22 +88,18 @@ std::size_t IEditBuffer::previousPosition(std::size_t position) const
 {
     const std::string& text = text_.str();
     position = std::min(position, text.size());
-    if (position == 0)
-        return 0;
+    if (position == 0) return 0;
     --position;
-    while (position > 0 && isContinuation(text[position]))
-        --position;
+    while (position > 0 && isContinuation(text[position])) --position;
     return position;
 }
 
 std::size_t IEditBuffer::nextPosition(std::size_t position) const
 {
     const std::string& text = text_.str();
-    if (position >= text.size())
-        return text.size();
+    if (position >= text.size()) return text.size();
     ++position;
-    while (position < text.size() && isContinuation(text[position]))
-        ++position;
+    while (position < text.size() && isContinuation(text[position])) ++position;
     return position;
 }
 
@@ -130,10 +118,8 @@ long IEditLine::textStart(const IRectangle& box, const IFont& font) const
 {
     long width = font.textWidth(buffer.text());
     if (width <= box.width()) {
-        if (alignment_ == right)
-            return box.maxX() - width;
-        if (alignment_ == center)
-            return box.minX() + (box.width() - width) / 2;
+        if (alignment_ == right) return box.maxX() - width;
+        if (alignment_ == center) return box.minX() + (box.width() - width) / 2;
     }
     return box.minX() - scroll_;
 }
@@ -182,26 +168,27 @@ std::size_t IEditLine::positionAt(long x, const IRectangle& box, const IFont& fo
             bestDistance = distance;
             best = at;
         }
-        if (at == buffer.text().size())
-            break;
+        if (at == buffer.text().size()) break;
     }
     return best;
 }
 
 IEditLine::KeyResult IEditLine::key(const IKeyboardEvent& event, bool readOnly, bool (*accept)(char))
 {
-    if (event.isUpTransition())
-        return notUsed;
+    if (event.isUpTransition()) return notUsed;
     bool shift = event.isShiftDown();
     if (event.isVirtual()) {
         switch (event.virtualKey()) {
         case VK_HOME: buffer.moveCaret(0, shift); return used;
         case VK_END: buffer.moveCaret(buffer.text().size(), shift); return used;
         case VK_LEFT:
-            buffer.moveCaret(!shift && buffer.hasSelection() ? buffer.selectionStart() : buffer.previousPosition(buffer.caret()), shift);
+            buffer.moveCaret(
+                !shift && buffer.hasSelection() ? buffer.selectionStart() : buffer.previousPosition(buffer.caret()),
+                shift);
             return used;
         case VK_RIGHT:
-            buffer.moveCaret(!shift && buffer.hasSelection() ? buffer.selectionEnd() : buffer.nextPosition(buffer.caret()), shift);
+            buffer.moveCaret(
+                !shift && buffer.hasSelection() ? buffer.selectionEnd() : buffer.nextPosition(buffer.caret()), shift);
             return used;
         case VK_BACKSPACE: return readOnly ? used : buffer.backspace() ? changed : used;
         case VK_DELETE: return readOnly ? used : buffer.deleteForward() ? changed : used;
@@ -209,15 +196,11 @@ IEditLine::KeyResult IEditLine::key(const IKeyboardEvent& event, bool readOnly, 
         default: return notUsed;
         }
     }
-    if (!event.isCharacter() || event.isCtrlDown() || event.isAltDown())
-        return notUsed;
+    if (!event.isCharacter() || event.isCtrlDown() || event.isAltDown()) return notUsed;
     char typed = event.character();
-    if (static_cast<unsigned char>(typed) < 0x20 || typed == 0x7f)
-        return notUsed;
-    if (readOnly)
-        return used;
-    if (accept && !accept(typed))
-        return used;
+    if (static_cast<unsigned char>(typed) < 0x20 || typed == 0x7f) return notUsed;
+    if (readOnly) return used;
+    if (accept && !accept(typed)) return used;
     return buffer.insert(IString(std::string(1, typed))) ? changed : used;
 }
 
@@ -226,7 +209,9 @@ IEditLine::KeyResult IEditLine::key(const IKeyboardEvent& event, bool readOnly, 
 IEntryField::IEntryField(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect, ULONG style)
     : readOnly_(style & ES_READONLY), margin_(style & ES_MARGIN)
 {
-    line_.setAlignment((style & 3) == ES_RIGHT ? IEditLine::right : (style & 3) == ES_CENTER ? IEditLine::center : IEditLine::left);
+    line_.setAlignment((style & 3) == ES_RIGHT    ? IEditLine::right
+                       : (style & 3) == ES_CENTER ? IEditLine::center
+                                                  : IEditLine::left);
     createControl(id, IString(), style, parent, owner, rect);
 }
 
@@ -286,8 +271,8 @@ void IEntryField::paint(IGraphicContext& context)
     context.fillRectangle(all, readOnly_ ? look::dialogBackground : look::entryBackground);
     context.draw3DEdge(all, IGraphicContext::sunken, look::edgeWidth);
     bool focused = hasFocus() && isEnabled();
-    line_.paint(context, textBox(), font(), isEnabled() ? foregroundColor() : look::disabledText,
-                focused && !readOnly_, focused);
+    line_.paint(context, textBox(), font(), isEnabled() ? foregroundColor() : look::disabledText, focused && !readOnly_,
+                focused);
 }
 
 void IEntryField::textChanged()
@@ -298,8 +283,7 @@ void IEntryField::textChanged()
 
 MRESULT IEntryField::defaultProcedure(IEvent& event)
 {
-    if (!isEnabled())
-        return IControl::defaultProcedure(event);
+    if (!isEnabled()) return IControl::defaultProcedure(event);
     switch (event.eventId()) {
     case WM_CHAR:
         switch (line_.key(IKeyboardEvent(event), readOnly_)) {
@@ -322,17 +306,10 @@ MRESULT IEntryField::defaultProcedure(IEvent& event)
             return nullptr;
         }
         break;
-    case WM_BUTTON1UP:
-        dragging_ = false;
-        break;
-    case WM_BUTTON1DBLCLK:
-        selectAll();
-        return nullptr;
-    case WM_SETFOCUS:
-        notifyOwner(*this, event.parameter2().asUnsignedLong() ? EN_SETFOCUS : EN_KILLFOCUS);
-        break;
-    default:
-        break;
+    case WM_BUTTON1UP: dragging_ = false; break;
+    case WM_BUTTON1DBLCLK: selectAll(); return nullptr;
+    case WM_SETFOCUS: notifyOwner(*this, event.parameter2().asUnsignedLong() ? EN_SETFOCUS : EN_KILLFOCUS); break;
+    default: break;
     }
     return notifyingDefaultProcedure(event);
 }

@@ -75,9 +75,13 @@ public:
 
     IEditBuffer buffer;
 
-    IEditLine& setAlignment(Alignment alignment) { alignment_ = alignment; return *this; }
-    void paint(IGraphicContext& context, const IRectangle& box, const IFont& font, const IColor& color,
-               bool showCaret, bool showSelection);
+    IEditLine& setAlignment(Alignment alignment)
+    {
+        alignment_ = alignment;
+        return *this;
+    }
+    void paint(IGraphicContext& context, const IRectangle& box, const IFont& font, const IColor& color, bool showCaret,
+               bool showSelection);
     // The caret position nearest to x (in the control's coordinates) in the box.
     std::size_t positionAt(long x, const IRectangle& box, const IFont& font) const;
     // Home, End, Left, Right (Shift extends), Backspace, Delete and typed characters; a read-only

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/controls/control_factory.hpp"
 #include "platform/base/iexception.hpp"
+#include "platform/controls/control_factory.hpp"
 #include "platform/controls/iselecthandler.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/graphics/look.hpp"
@@ -13,11 +13,9 @@ namespace {
 
 bool equalText(const IString& a, const IString& b, bool caseSensitive)
 {
-    if (caseSensitive)
-        return a == b;
-    return std::ranges::equal(a.view(), b.view(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    if (caseSensitive) return a == b;
+    return std::ranges::equal(a.view(), b.view(),
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -26,8 +24,7 @@ unsigned long IListItems::add(unsigned long index, const IString& text)
 {
     index = std::min(index, count());
     items_.insert(items_.begin() + long(index), text);
-    if (selection_ != notFound && selection_ >= index)
-        ++selection_;
+    if (selection_ != notFound && selection_ >= index) ++selection_;
     return index;
 }
 
@@ -47,8 +44,7 @@ unsigned long IListItems::addDescending(const IString& text)
 
 void IListItems::remove(unsigned long index)
 {
-    if (index >= count())
-        return;
+    if (index >= count()) return;
     items_.erase(items_.begin() + long(index));
     if (selection_ == index)
         selection_ = notFound;
@@ -64,8 +60,7 @@ void IListItems::removeAll()
 
 void IListItems::checkIndex(unsigned long index) const
 {
-    if (index >= count())
-        throw IInvalidParameter("list item " + std::to_string(index) + " does not exist");
+    if (index >= count()) throw IInvalidParameter("list item " + std::to_string(index) + " does not exist");
 }
 
 const IString& IListItems::itemText(unsigned long index) const
@@ -89,8 +84,7 @@ void IListItems::select(unsigned long index)
 unsigned long IListItems::locateText(const IString& text, bool caseSensitive, unsigned long startIndex) const
 {
     for (unsigned long i = startIndex; i < count(); ++i)
-        if (equalText(items_[i], text, caseSensitive))
-            return i;
+        if (equalText(items_[i], text, caseSensitive)) return i;
     return notFound;
 }
 
@@ -101,8 +95,7 @@ unsigned long IListItems::nextStartingWith(char character, unsigned long after) 
     for (unsigned long n = 0; n < count(); ++n) {
         unsigned long i = (start + n) % count();
         std::string_view text = items_[i].view();
-        if (!text.empty() && folded(text.front()) == folded(character))
-            return i;
+        if (!text.empty() && folded(text.front()) == folded(character)) return i;
     }
     return notFound;
 }
@@ -112,7 +105,7 @@ unsigned long IListItems::nextStartingWith(char character, unsigned long after) 
 namespace {
 
 constexpr IColor troughColor{230, 230, 230};
-constexpr long rowMargin = 3;         // between a row's left end and its text
+constexpr long rowMargin = 3;             // between a row's left end and its text
 constexpr unsigned repeatDelayTicks = 4;  // ticks of the repeat timer before a held part repeats
 constexpr unsigned long repeatMs = 60;
 
@@ -173,8 +166,7 @@ IRectangle IScrollBarPart::trough() const
 IRectangle IScrollBarPart::thumbRect() const
 {
     IRectangle area = trough();
-    if (!isNeeded() || area.height() <= 0)
-        return IRectangle();
+    if (!isNeeded() || area.height() <= 0) return IRectangle();
     long length = std::max(std::min(area.height(), width / 2), area.height() * visible_ / total_);
     long range = area.height() - length;
     long offset = range * top_ / (total_ - visible_);
@@ -183,20 +175,14 @@ IRectangle IScrollBarPart::thumbRect() const
 
 IScrollBarPart::Part IScrollBarPart::hit(const IPoint& point) const
 {
-    if (!rect_.contains(point))
-        return none;
+    if (!rect_.contains(point)) return none;
     IRectangle area = trough();
-    if (point.y() >= area.maxY())
-        return upArrow;
-    if (point.y() < area.minY())
-        return downArrow;
+    if (point.y() >= area.maxY()) return upArrow;
+    if (point.y() < area.minY()) return downArrow;
     IRectangle thumbBox = thumbRect();
-    if (thumbBox.isEmpty())
-        return none;
-    if (point.y() >= thumbBox.maxY())
-        return pageUp;
-    if (point.y() < thumbBox.minY())
-        return pageDown;
+    if (thumbBox.isEmpty()) return none;
+    if (point.y() >= thumbBox.maxY()) return pageUp;
+    if (point.y() < thumbBox.minY()) return pageDown;
     return thumb;
 }
 
@@ -204,12 +190,11 @@ void IScrollBarPart::paint(IGraphicContext& context) const
 {
     IRectangle area = trough();
     bool enabled = isNeeded();
-    paintArrowButton(context, IRectangle(rect_.minX(), area.maxY(), rect_.maxX(), rect_.maxY()), true,
-                     part_ == upArrow, enabled);
+    paintArrowButton(context, IRectangle(rect_.minX(), area.maxY(), rect_.maxX(), rect_.maxY()), true, part_ == upArrow,
+                     enabled);
     paintArrowButton(context, IRectangle(rect_.minX(), rect_.minY(), rect_.maxX(), area.minY()), false,
                      part_ == downArrow, enabled);
-    if (area.height() <= 0)
-        return;
+    if (area.height() <= 0) return;
     context.fillRectangle(area, troughColor);
     IRectangle thumbBox = thumbRect();
     if (!thumbBox.isEmpty()) {
@@ -226,12 +211,10 @@ void IScrollBarPart::step()
     case downArrow: scrollTo_(limitTop(top_ + 1)); break;
     // Paging stops once the thumb has come to the pointer.
     case pageUp:
-        if (pointer_.y() >= thumbBox.maxY())
-            scrollTo_(limitTop(top_ - visible_));
+        if (pointer_.y() >= thumbBox.maxY()) scrollTo_(limitTop(top_ - visible_));
         break;
     case pageDown:
-        if (pointer_.y() < thumbBox.minY())
-            scrollTo_(limitTop(top_ + visible_));
+        if (pointer_.y() < thumbBox.minY()) scrollTo_(limitTop(top_ + visible_));
         break;
     default: break;
     }
@@ -239,21 +222,18 @@ void IScrollBarPart::step()
 
 bool IScrollBarPart::press(const IPoint& point)
 {
-    if (!rect_.contains(point))
-        return false;
+    if (!rect_.contains(point)) return false;
     part_ = hit(point);
     pointer_ = point;
     if (part_ == thumb) {
         grabOffset_ = thumbRect().maxY() - point.y();
         return true;
     }
-    if (part_ == none || !isNeeded())
-        return true;
+    if (part_ == none || !isNeeded()) return true;
     step();
     unsigned ticks = 0;
     repeat_.start(repeatMs, [this, ticks]() mutable {
-        if (++ticks > repeatDelayTicks)
-            step();
+        if (++ticks > repeatDelayTicks) step();
     });
     return true;
 }
@@ -261,13 +241,11 @@ bool IScrollBarPart::press(const IPoint& point)
 void IScrollBarPart::drag(const IPoint& point)
 {
     pointer_ = point;
-    if (part_ != thumb)
-        return;
+    if (part_ != thumb) return;
     IRectangle area = trough();
     IRectangle thumbBox = thumbRect();
     long range = area.height() - thumbBox.height();
-    if (range <= 0)
-        return;
+    if (range <= 0) return;
     long offset = area.maxY() - (point.y() + grabOffset_);
     long rows = total_ - visible_;
     scrollTo_(limitTop((offset * rows + range / 2) / range));
@@ -357,10 +335,7 @@ IRectangle IListBox::textArea() const
                       std::max<long>(look::edgeWidth, extent.height() - look::edgeWidth));
 }
 
-unsigned long IListBox::visibleRows() const
-{
-    return std::max(1L, textArea().height() / std::max(1L, rowHeight()));
-}
+unsigned long IListBox::visibleRows() const { return std::max(1L, textArea().height() / std::max(1L, rowHeight())); }
 
 void IListBox::layoutScrollBar()
 {
@@ -406,8 +381,7 @@ IRectangle IListBox::rowRect(unsigned long index) const
 unsigned long IListBox::rowAt(const IPoint& point) const
 {
     IRectangle area = textArea();
-    if (!area.contains(point))
-        return notFound;
+    if (!area.contains(point)) return notFound;
     unsigned long index = top_ + static_cast<unsigned long>((area.maxY() - 1 - point.y()) / std::max(1L, rowHeight()));
     return index < count() ? index : notFound;
 }
@@ -428,8 +402,8 @@ long IListBox::heightForRows(unsigned long rows) const { return long(rows) * row
 
 ISize IListBox::calcMinimumSize() const
 {
-    long width = long(minimumCharacters_) * font().avgCharWidth() + 2 * rowMargin + IScrollBarPart::width +
-                 2 * look::edgeWidth;
+    long width =
+        long(minimumCharacters_) * font().avgCharWidth() + 2 * rowMargin + IScrollBarPart::width + 2 * look::edgeWidth;
     return ISize(width, heightForRows(minimumRows_));
 }
 
@@ -446,27 +420,22 @@ void IListBox::paint(IGraphicContext& context)
     for (unsigned long i = top_; i < last; ++i) {
         IRectangle row = rowRect(i);
         bool selected = items_.isSelected(i);
-        if (selected)
-            context.fillRectangle(row, look::highlightBackground);
+        if (selected) context.fillRectangle(row, look::highlightBackground);
         context.setPenColor(!isEnabled() ? look::disabledText : selected ? look::highlightText : foregroundColor());
         context.drawText(items_.itemText(i), IRectangle(row.minX() + rowMargin, row.minY(), row.maxX(), row.maxY()),
                          IGraphicContext::alignLeft | IGraphicContext::alignVerticalCenter);
     }
-    if (hasFocus() && count())
-        context.drawFocusRect(rowRect(selection() == notFound ? top_ : selection()));
+    if (hasFocus() && count()) context.drawFocusRect(rowRect(selection() == notFound ? top_ : selection()));
     context.setClipRect(IRectangle());
-    if (!dropDown_ || scrollBar_.isNeeded())
-        scrollBar_.paint(context);
+    if (!dropDown_ || scrollBar_.isNeeded()) scrollBar_.paint(context);
 }
 
 void IListBox::moveSelection(unsigned long index)
 {
-    if (count() == 0)
-        return;
+    if (count() == 0) return;
     index = std::min(index, count() - 1);
     showRow(index);
-    if (items_.selection() == index)
-        return;
+    if (items_.selection() == index) return;
     items_.select(index);
     refresh();
     notify(LN_SELECT);
@@ -482,19 +451,16 @@ void IListBox::notify(USHORT code)
 
 bool IListBox::key(const IKeyboardEvent& event)
 {
-    if (event.isUpTransition() || event.isAltDown())
-        return false;
+    if (event.isUpTransition() || event.isAltDown()) return false;
     // A printable character (not the space) moves on to the next item that starts with it.
     if (event.isCharacter() && !event.isCtrlDown()) {
         unsigned char typed = static_cast<unsigned char>(event.character());
         if (typed > ' ' && typed < 0x7f) {
-            if (unsigned long at = items_.nextStartingWith(char(typed), selection()); at != notFound)
-                moveSelection(at);
+            if (unsigned long at = items_.nextStartingWith(char(typed), selection()); at != notFound) moveSelection(at);
             return true;
         }
     }
-    if (!event.isVirtual())
-        return false;
+    if (!event.isVirtual()) return false;
     unsigned long current = selection() == notFound ? top_ : selection();
     unsigned long page = std::max(1ul, visibleRows() - 1);
     switch (event.virtualKey()) {
@@ -506,8 +472,7 @@ bool IListBox::key(const IKeyboardEvent& event)
     case VK_END: moveSelection(count() ? count() - 1 : 0); return true;
     case VK_NEWLINE:
     case VK_ENTER:
-        if (selection() == notFound)
-            return false;
+        if (selection() == notFound) return false;
         notify(LN_ENTER);
         return true;
     default: return false;
@@ -531,12 +496,10 @@ bool IListBox::mouse(IEvent& event)
             return true;
         }
         unsigned long row = rowAt(point);
-        if (row == notFound)
-            return true;
+        if (row == notFound) return true;
         pressed_ = true;
         moveSelection(row);
-        if (event.eventId() == WM_BUTTON1DBLCLK && !dropDown_)
-            notify(LN_ENTER);
+        if (event.eventId() == WM_BUTTON1DBLCLK && !dropDown_) notify(LN_ENTER);
         return true;
     }
     case WM_MOUSEMOVE:
@@ -565,12 +528,10 @@ bool IListBox::mouse(IEvent& event)
         }
         bool chose = pressed_ && dropDown_ && rowAt(point) != notFound;
         pressed_ = false;
-        if (chose)
-            notify(LN_ENTER);
+        if (chose) notify(LN_ENTER);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -578,25 +539,18 @@ MRESULT IListBox::defaultProcedure(IEvent& event)
 {
     switch (event.eventId()) {
     case WM_CHAR:
-        if (isEnabled() && key(IKeyboardEvent(event)))
-            return MRFROMLONG(TRUE);
+        if (isEnabled() && key(IKeyboardEvent(event))) return MRFROMLONG(TRUE);
         break;
     case WM_VSCROLL:
         layoutScrollBar();
         setTop(static_cast<unsigned long>(scrollBar_.topFor(event.parameter2())));
         return nullptr;
-    case WM_SIZE:
-        setTop(top_);
-        break;
-    case WM_SETFOCUS:
-        notify(event.parameter2().asUnsignedLong() ? LN_SETFOCUS : LN_KILLFOCUS);
-        break;
+    case WM_SIZE: setTop(top_); break;
+    case WM_SETFOCUS: notify(event.parameter2().asUnsignedLong() ? LN_SETFOCUS : LN_KILLFOCUS); break;
     default:
         if (isButtonMessage(event.eventId()) && isEnabled()) {
-            if (!dropDown_ && event.eventId() == WM_BUTTON1DOWN && !hasFocus())
-                setFocus();
-            if (mouse(event))
-                return nullptr;
+            if (!dropDown_ && event.eventId() == WM_BUTTON1DOWN && !hasFocus()) setFocus();
+            if (mouse(event)) return nullptr;
         }
         break;
     }

@@ -12,8 +12,7 @@ std::atomic<long> defaultCellWidth{10}, defaultCellHeight{10};
 
 ISize minimumSizeOf(IWindow* window)
 {
-    if (auto* control = dynamic_cast<IControl*>(window))
-        return control->minimumSize();
+    if (auto* control = dynamic_cast<IControl*>(window)) return control->minimumSize();
     return window->size();
 }
 
@@ -88,8 +87,7 @@ std::vector<IMultiCellCanvas::Child> IMultiCellCanvas::liveChildren() const
 {
     std::vector<Child> live;
     for (const Child& child : children_)
-        if (IWindow::isLive(child.window) && child.window->handle())
-            live.push_back(child);
+        if (IWindow::isLive(child.window) && child.window->handle()) live.push_back(child);
     return live;
 }
 
@@ -106,36 +104,29 @@ std::vector<long> IMultiCellCanvas::sizes(bool columns, long extra) const
     auto expandable = [&](unsigned long n) { return columns ? isColumnExpandable(n) : isRowExpandable(n); };
 
     unsigned long count = lines.empty() ? 0 : lines.rbegin()->first;
-    for (const Child& child : children)
-        count = std::max(count, first(child) + span(child) - 1);
+    for (const Child& child : children) count = std::max(count, first(child) + span(child) - 1);
     std::vector<long> result(count + 1, 0);  // index 0 unused
-    for (unsigned long n = 1; n <= count; ++n)
-        result[n] = columns ? columnWidth(n) : rowHeight(n);
+    for (unsigned long n = 1; n <= count; ++n) result[n] = columns ? columnWidth(n) : rowHeight(n);
     for (const Child& child : children)
-        if (span(child) == 1)
-            result[first(child)] = std::max(result[first(child)], need(child));
+        if (span(child) == 1) result[first(child)] = std::max(result[first(child)], need(child));
     for (const Child& child : children) {
-        if (span(child) == 1)
-            continue;
+        if (span(child) == 1) continue;
         unsigned long from = first(child), to = from + span(child);
         long have = std::accumulate(result.begin() + long(from), result.begin() + long(to), 0L);
         long lack = need(child) - have;
-        if (lack <= 0)
-            continue;
+        if (lack <= 0) continue;
         std::vector<unsigned long> growing;
         for (unsigned long n = from; n < to; ++n)
-            if (expandable(n))
-                growing.push_back(n);
-        if (growing.empty())
-            growing.push_back(to - 1);
+            if (expandable(n)) growing.push_back(n);
+        if (growing.empty()) growing.push_back(to - 1);
         for (std::size_t i = 0; i < growing.size(); ++i)
-            result[growing[i]] += lack / long(growing.size()) + (i + 1 == growing.size() ? lack % long(growing.size()) : 0);
+            result[growing[i]] +=
+                lack / long(growing.size()) + (i + 1 == growing.size() ? lack % long(growing.size()) : 0);
     }
     if (extra > 0) {
         std::vector<unsigned long> growing;
         for (unsigned long n = 1; n <= count; ++n)
-            if (expandable(n))
-                growing.push_back(n);
+            if (expandable(n)) growing.push_back(n);
         for (std::size_t i = 0; i < growing.size(); ++i)
             result[growing[i]] +=
                 extra / long(growing.size()) + (i + 1 == growing.size() ? extra % long(growing.size()) : 0);
@@ -146,7 +137,8 @@ std::vector<long> IMultiCellCanvas::sizes(bool columns, long extra) const
 ISize IMultiCellCanvas::calcMinimumSize() const
 {
     std::vector<long> widths = sizes(true, 0), heights = sizes(false, 0);
-    return ISize(std::accumulate(widths.begin(), widths.end(), 0L), std::accumulate(heights.begin(), heights.end(), 0L));
+    return ISize(std::accumulate(widths.begin(), widths.end(), 0L),
+                 std::accumulate(heights.begin(), heights.end(), 0L));
 }
 
 IRectangle IMultiCellCanvas::cellRect(unsigned long column, unsigned long row, unsigned long columnSpan,
@@ -157,8 +149,7 @@ IRectangle IMultiCellCanvas::cellRect(unsigned long column, unsigned long row, u
     std::vector<long> heights = sizes(false, actual.height() - minimum.height());
     auto sum = [](const std::vector<long>& v, unsigned long from, unsigned long to) {
         long total = 0;
-        for (unsigned long n = from; n < to && n < v.size(); ++n)
-            total += v[n];
+        for (unsigned long n = from; n < to && n < v.size(); ++n) total += v[n];
         return total;
     };
     long left = sum(widths, 1, column), width = sum(widths, column, column + columnSpan);
@@ -169,8 +160,7 @@ IRectangle IMultiCellCanvas::cellRect(unsigned long column, unsigned long row, u
 
 IMultiCellCanvas& IMultiCellCanvas::layout()
 {
-    if (!handle())
-        return *this;
+    if (!handle()) return *this;
     for (const Child& child : liveChildren())
         child.window->moveSizeTo(cellRect(child.column, child.row, child.columnSpan, child.rowSpan));
     return *this;
@@ -178,7 +168,6 @@ IMultiCellCanvas& IMultiCellCanvas::layout()
 
 MRESULT IMultiCellCanvas::defaultProcedure(IEvent& event)
 {
-    if (event.eventId() == WM_SIZE)
-        layout();
+    if (event.eventId() == WM_SIZE) layout();
     return ICanvas::defaultProcedure(event);
 }

@@ -24,8 +24,8 @@ public:
     IMultiCellCanvas(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
                      ULONG style = classDefaultStyle);
 
-    IMultiCellCanvas& addToCell(IWindow* window, unsigned long column, unsigned long row,
-                                unsigned long columnSpan = 1, unsigned long rowSpan = 1);
+    IMultiCellCanvas& addToCell(IWindow* window, unsigned long column, unsigned long row, unsigned long columnSpan = 1,
+                                unsigned long rowSpan = 1);
     IMultiCellCanvas& removeFromCell(IWindow* window);
     IMultiCellCanvas& setColumnWidth(unsigned long column, long width, bool expandable = false);
     IMultiCellCanvas& setRowHeight(unsigned long row, long height, bool expandable = false);

@@ -16,8 +16,7 @@ bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0
 std::size_t nextCharacter(std::string_view text, std::size_t at)
 {
     ++at;
-    while (at < text.size() && isContinuation(text[at]))
-        ++at;
+    while (at < text.size() && isContinuation(text[at])) ++at;
     return at;
 }
 
@@ -28,14 +27,13 @@ std::size_t characterBreak(std::string_view text, std::size_t start, long width,
     std::size_t end = nextCharacter(text, start);
     for (std::size_t next = end; next < text.size(); end = next) {
         next = nextCharacter(text, end);
-        if (measure(text.substr(start, next - start)) > width)
-            break;
+        if (measure(text.substr(start, next - start)) > width) break;
     }
     return end;
 }
 
-void wrapLine(std::size_t line, std::string_view text, long width,
-              const std::function<long(std::string_view)>& measure, std::vector<IWrappedRow>& rows)
+void wrapLine(std::size_t line, std::string_view text, long width, const std::function<long(std::string_view)>& measure,
+              std::vector<IWrappedRow>& rows)
 {
     if (text.empty()) {
         rows.push_back({line, 0, 0});
@@ -47,20 +45,16 @@ void wrapLine(std::size_t line, std::string_view text, long width,
         std::size_t fits = 0;
         for (std::size_t at = start; at < text.size();) {
             std::size_t wordEnd = text.find(' ', text.find_first_not_of(' ', at));
-            if (wordEnd == std::string_view::npos)
-                wordEnd = text.size();
-            if (measure(text.substr(start, wordEnd - start)) > width)
-                break;
+            if (wordEnd == std::string_view::npos) wordEnd = text.size();
+            if (measure(text.substr(start, wordEnd - start)) > width) break;
             fits = wordEnd;
             at = wordEnd;
-            if (text.find_first_not_of(' ', at) == std::string_view::npos)
-                break;
+            if (text.find_first_not_of(' ', at) == std::string_view::npos) break;
         }
         std::size_t end = fits > start ? fits : characterBreak(text, start, width, measure);
         rows.push_back({line, start, end - start});
         start = text.find_first_not_of(' ', end);
-        if (start == std::string_view::npos)
-            break;
+        if (start == std::string_view::npos) break;
     }
 }
 
@@ -70,15 +64,16 @@ std::vector<IWrappedRow> wrapLines(const std::vector<IString>& lines, long width
                                    const std::function<long(std::string_view)>& measure)
 {
     std::vector<IWrappedRow> rows;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        wrapLine(i, lines[i].view(), width, measure, rows);
+    for (std::size_t i = 0; i < lines.size(); ++i) wrapLine(i, lines[i].view(), width, measure, rows);
     return rows;
 }
 
 // ---- the control
 
 IMultiLineEdit::IMultiLineEdit(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect, ULONG style)
-    : readOnly_(style & MLS_READONLY), wordWrap_(style & MLS_WORDWRAP), border_(style & MLS_BORDER),
+    : readOnly_(style & MLS_READONLY),
+      wordWrap_(style & MLS_WORDWRAP),
+      border_(style & MLS_BORDER),
       scrollBarShown_(style & MLS_VSCROLL),
       scrollBar_([this](long row) { setTop(static_cast<unsigned long>(row)); })
 {
@@ -89,8 +84,7 @@ IString IMultiLineEdit::text() const
 {
     std::string joined;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (i)
-            joined += '\n';
+        if (i) joined += '\n';
         joined += lines_[i].str();
     }
     return IString(std::move(joined));
@@ -103,17 +97,13 @@ IMultiLineEdit& IMultiLineEdit::setText(const IString& text)
     while (!rest.empty() || lines_.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines_.emplace_back(line);
-        if (end == std::string_view::npos)
-            break;
+        if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
-        if (rest.empty())
-            lines_.emplace_back("");
+        if (rest.empty()) lines_.emplace_back("");
     }
-    if (text.empty())
-        lines_.clear();
+    if (text.empty()) lines_.clear();
     top_ = 0;
     textChanged();
     return *this;
@@ -180,8 +170,8 @@ void IMultiLineEdit::layoutScrollBar()
 {
     ISize extent = size();
     long edge = border_ ? look::edgeWidth : 0;
-    scrollBar_.setRect(IRectangle(extent.width() - edge - IScrollBarPart::width, edge, extent.width() - edge,
-                                  extent.height() - edge));
+    scrollBar_.setRect(
+        IRectangle(extent.width() - edge - IScrollBarPart::width, edge, extent.width() - edge, extent.height() - edge));
     scrollBar_.setRange(long(rowCount()), long(visibleRows()), long(top_));
 }
 
@@ -201,8 +191,7 @@ IMultiLineEdit& IMultiLineEdit::setTop(unsigned long row)
 IString IMultiLineEdit::rowText(unsigned long row) const
 {
     const auto& all = rows();
-    if (row >= all.size())
-        return IString();
+    if (row >= all.size()) return IString();
     const IWrappedRow& r = all[row];
     return IString(lines_[r.line].view().substr(r.start, r.length));
 }
@@ -227,34 +216,26 @@ void IMultiLineEdit::paint(IGraphicContext& context)
     layoutScrollBar();
     IRectangle all(IPoint(), size());
     context.fillRectangle(all, look::entryBackground);
-    if (border_)
-        context.draw3DEdge(all, IGraphicContext::sunken, look::edgeWidth);
+    if (border_) context.draw3DEdge(all, IGraphicContext::sunken, look::edgeWidth);
     IRectangle area = textArea();
     context.setClipRect(area);
     context.setPenColor(isEnabled() ? foregroundColor() : look::disabledText);
     unsigned long last = std::min(rowCount(), top_ + visibleRows() + 1);
-    for (unsigned long row = top_; row < last; ++row)
-        context.drawText(rowText(row), rowRect(row).bottomLeft());
+    for (unsigned long row = top_; row < last; ++row) context.drawText(rowText(row), rowRect(row).bottomLeft());
     context.setClipRect(IRectangle());
-    if (scrollBarShown_)
-        scrollBar_.paint(context);
+    if (scrollBarShown_) scrollBar_.paint(context);
 }
 
 MRESULT IMultiLineEdit::defaultProcedure(IEvent& event)
 {
-    if (!isEnabled())
-        return IControl::defaultProcedure(event);
+    if (!isEnabled()) return IControl::defaultProcedure(event);
     switch (event.eventId()) {
-    case WM_SIZE:
-        setTop(top_);
-        break;
+    case WM_SIZE: setTop(top_); break;
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
-        if (!hasFocus())
-            setFocus();
+        if (!hasFocus()) setFocus();
         layoutScrollBar();
-        if (scrollBarShown_ && scrollBar_.press(IMouseEvent(event).mousePosition()))
-            refresh();
+        if (scrollBarShown_ && scrollBar_.press(IMouseEvent(event).mousePosition())) refresh();
         return nullptr;
     case WM_MOUSEMOVE:
         if (scrollBar_.isTracking()) {
@@ -275,22 +256,30 @@ MRESULT IMultiLineEdit::defaultProcedure(IEvent& event)
         return nullptr;
     case WM_CHAR: {
         IKeyboardEvent key(event);
-        if (key.isUpTransition() || !key.isVirtual() || key.isAltDown())
-            break;
+        if (key.isUpTransition() || !key.isVirtual() || key.isAltDown()) break;
         unsigned long page = std::max(1ul, visibleRows() - 1);
         switch (key.virtualKey()) {
         case VK_UP: setTop(top_ ? top_ - 1 : 0); return MRFROMLONG(TRUE);
         case VK_DOWN: setTop(top_ + 1); return MRFROMLONG(TRUE);
         case VK_PAGEUP: setTop(top_ > page ? top_ - page : 0); return MRFROMLONG(TRUE);
         case VK_PAGEDOWN: setTop(top_ + page); return MRFROMLONG(TRUE);
-        case VK_HOME: if (key.isCtrlDown()) { setTop(0); return MRFROMLONG(TRUE); } break;
-        case VK_END: if (key.isCtrlDown()) { setTop(rowCount()); return MRFROMLONG(TRUE); } break;
+        case VK_HOME:
+            if (key.isCtrlDown()) {
+                setTop(0);
+                return MRFROMLONG(TRUE);
+            }
+            break;
+        case VK_END:
+            if (key.isCtrlDown()) {
+                setTop(rowCount());
+                return MRFROMLONG(TRUE);
+            }
+            break;
         default: break;
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return notifyingDefaultProcedure(event);
 }

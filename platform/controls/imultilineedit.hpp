@@ -53,7 +53,11 @@ public:
     IMultiLineEdit& addLineAsLast(const IString& text);
     IMultiLineEdit& removeAll();
     unsigned long numberOfLines() const { return lines_.size(); }
-    IMultiLineEdit& enableReadOnly(bool readOnly = true) { readOnly_ = readOnly; return *this; }
+    IMultiLineEdit& enableReadOnly(bool readOnly = true)
+    {
+        readOnly_ = readOnly;
+        return *this;
+    }
     bool isReadOnly() const { return readOnly_; }
     IMultiLineEdit& enableWordWrap(bool wrap = true);
     bool isWordWrap() const { return wordWrap_; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/controls/control_factory.hpp"
 #include "platform/base/iexception.hpp"
+#include "platform/controls/control_factory.hpp"
 #include "platform/controls/iselecthandler.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/graphics/look.hpp"
@@ -27,15 +27,13 @@ INotebook::INotebook(unsigned long id, IWindow* dialog)
 {
     HWND hwnd = dialog ? WinWindowFromID(dialog->handle(), id) : 0;
     core_ = dynamic_cast<INotebook*>(IWindow::windowWithHandle(hwnd));
-    if (!core_)
-        throw IInvalidParameter("the dialog has no notebook control " + std::to_string(id));
+    if (!core_) throw IInvalidParameter("the dialog has no notebook control " + std::to_string(id));
     startHandlingEventsFor(hwnd);  // only holds the handle: the first object keeps the events
 }
 
 INotebook& INotebook::core()
 {
-    if (core_ != this && !IWindow::isLive(core_))
-        throw IInvalidRequest("the notebook's window no longer exists");
+    if (core_ != this && !IWindow::isLive(core_)) throw IInvalidRequest("the notebook's window no longer exists");
     return *core_;
 }
 
@@ -86,16 +84,14 @@ INotebook::IPageHandle INotebook::addFirstPage(const PageSettings& settings, IWi
 INotebook& INotebook::removePage(IPageHandle page)
 {
     INotebook& notebook = core();
-    if (!notebook.find(page))
-        return *this;
+    if (!notebook.find(page)) return *this;
     IPageHandle next = notebook.nextPage(page) ? notebook.nextPage(page) : notebook.previousPage(page);
     std::size_t at = notebook.indexOf(page);
     bool wasTop = notebook.top_ == page;
     notebook.pages_.erase(notebook.pages_.begin() + long(at));
     if (wasTop) {
         notebook.top_ = 0;
-        if (next)
-            notebook.turnToPage(next);
+        if (next) notebook.turnToPage(next);
     }
     notebook.refresh();
     return *this;
@@ -127,8 +123,7 @@ INotebook::IPageHandle INotebook::lastPage() const
 INotebook::IPageHandle INotebook::nextPage(IPageHandle page) const
 {
     const INotebook& notebook = core();
-    if (!notebook.find(page))
-        return 0;
+    if (!notebook.find(page)) return 0;
     std::size_t at = notebook.indexOf(page) + 1;
     return at < notebook.pages_.size() ? notebook.pages_[at].handle : 0;
 }
@@ -136,8 +131,7 @@ INotebook::IPageHandle INotebook::nextPage(IPageHandle page) const
 INotebook::IPageHandle INotebook::previousPage(IPageHandle page) const
 {
     const INotebook& notebook = core();
-    if (!notebook.find(page))
-        return 0;
+    if (!notebook.find(page)) return 0;
     std::size_t at = notebook.indexOf(page);
     return at ? notebook.pages_[at - 1].handle : 0;
 }
@@ -148,18 +142,15 @@ INotebook& INotebook::turnToPage(IPageHandle page)
 {
     INotebook& notebook = core();
     Page* next = notebook.find(page);
-    if (!next || page == notebook.top_)
-        return *this;
+    if (!next || page == notebook.top_) return *this;
     if (Page* old = notebook.find(notebook.top_); old && old->window && IWindow::isLive(old->window)) {
         // The focus leaves a page that goes out of sight.
-        if (IControl::isInside(WinQueryFocus(HWND_DESKTOP), old->window->handle()))
-            notebook.setFocus();
+        if (IControl::isInside(WinQueryFocus(HWND_DESKTOP), old->window->handle())) notebook.setFocus();
         old->window->hide();
     }
     notebook.top_ = page;
     notebook.layoutPages();
-    if (next->window && IWindow::isLive(next->window))
-        next->window->show();
+    if (next->window && IWindow::isLive(next->window)) next->window->show();
     notebook.refresh();
     notifyOwner(notebook, BKN_PAGESELECTED);
     return *this;
@@ -176,8 +167,7 @@ INotebook& INotebook::setWindow(IPageHandle page, IWindow* window)
     INotebook& notebook = core();
     if (Page* p = notebook.find(page)) {
         p->window = window;
-        if (window && page != notebook.top_)
-            window->hide();
+        if (window && page != notebook.top_) window->hide();
         notebook.layoutPages();
     }
     return *this;
@@ -253,11 +243,9 @@ ISize INotebook::sizeForPage(const ISize& page) const
     long inset = margin + look::edgeWidth + padding;
     long status = 0;
     for (const Page& p : notebook.pages_)
-        if (p.settings.isStatusTextOn())
-            status = notebook.statusHeight();
+        if (p.settings.isStatusTextOn()) status = notebook.statusHeight();
     long tabs = 2 * (margin + raise);
-    for (const Page& p : notebook.pages_)
-        tabs += notebook.font().textWidth(p.settings.tabText()) + 2 * tabPadding;
+    for (const Page& p : notebook.pages_) tabs += notebook.font().textWidth(p.settings.tabText()) + 2 * tabPadding;
     return ISize(std::max(page.width() + 2 * inset, tabs),
                  page.height() + inset + status + notebook.tabHeight() + look::edgeWidth + padding);
 }
@@ -267,8 +255,7 @@ ISize INotebook::calcMinimumSize() const
     const INotebook& notebook = core();
     ISize largest;
     for (const Page& p : notebook.pages_) {
-        if (!p.window || !IWindow::isLive(p.window))
-            continue;
+        if (!p.window || !IWindow::isLive(p.window)) continue;
         auto* control = dynamic_cast<IControl*>(p.window);
         ISize page = control ? control->minimumSize() : p.window->size();
         largest = ISize(std::max(largest.width(), page.width()), std::max(largest.height(), page.height()));
@@ -278,8 +265,7 @@ ISize INotebook::calcMinimumSize() const
 
 void INotebook::layoutPages()
 {
-    if (!handle())
-        return;
+    if (!handle()) return;
     IRectangle area = pageRect();
     for (const Page& p : pages_)
         if (p.window && IWindow::isLive(p.window) && p.settings.isAutoSize() && p.handle == top_)
@@ -297,7 +283,8 @@ void INotebook::paint(IGraphicContext& context)
         IRectangle status(frame.minX() + look::edgeWidth + padding, frame.minY() + look::edgeWidth,
                           frame.maxX() - look::edgeWidth - padding, frame.minY() + look::edgeWidth + statusHeight());
         context.setPenColor(foregroundColor());
-        context.drawText(top->settings.statusText(), status, IGraphicContext::alignLeft | IGraphicContext::alignVerticalCenter);
+        context.drawText(top->settings.statusText(), status,
+                         IGraphicContext::alignLeft | IGraphicContext::alignVerticalCenter);
     }
     // The other tabs first, then the top page's tab over the frame's upper edge.
     auto drawTab = [&](const Page& p) {
@@ -309,29 +296,26 @@ void INotebook::paint(IGraphicContext& context)
         context.fillRectangle(IRectangle(tab.maxX() - 2, tab.minY(), tab.maxX() - 1, tab.maxY() - 1), look::edgeShadow);
         context.setPenColor(isEnabled() ? foregroundColor() : look::disabledText);
         IRectangle text(tab.minX(), tab.minY() + (p.handle == top_ ? look::edgeWidth : 0), tab.maxX(), tab.maxY());
-        context.drawText(p.settings.tabText(), text, IGraphicContext::alignCenter | IGraphicContext::alignVerticalCenter);
+        context.drawText(p.settings.tabText(), text,
+                         IGraphicContext::alignCenter | IGraphicContext::alignVerticalCenter);
         if (p.handle == top_ && hasFocus()) {
             ISize words = font().textSize(p.settings.tabText());
             IPoint center = text.center();
             context.drawFocusRect(IRectangle(center.x() - words.width() / 2 - 2, center.y() - words.height() / 2 - 1,
-                                             center.x() + (words.width() + 1) / 2 + 2, center.y() + (words.height() + 1) / 2 + 1));
+                                             center.x() + (words.width() + 1) / 2 + 2,
+                                             center.y() + (words.height() + 1) / 2 + 1));
         }
     };
     for (const Page& p : pages_)
-        if (p.handle != top_)
-            drawTab(p);
-    if (top)
-        drawTab(*top);
+        if (p.handle != top_) drawTab(p);
+    if (top) drawTab(*top);
 }
 
 MRESULT INotebook::defaultProcedure(IEvent& event)
 {
-    if (!isEnabled() || core_ != this)
-        return IControl::defaultProcedure(event);
+    if (!isEnabled() || core_ != this) return IControl::defaultProcedure(event);
     switch (event.eventId()) {
-    case WM_SIZE:
-        layoutPages();
-        break;
+    case WM_SIZE: layoutPages(); break;
     case WM_BUTTON1DOWN: {
         IPoint point = IMouseEvent(event).mousePosition();
         for (const Page& p : pages_)
@@ -345,20 +329,17 @@ MRESULT INotebook::defaultProcedure(IEvent& event)
     case WM_CHAR: {
         // Also the keys that the page's controls leave, which come here as their owner's owner.
         IKeyboardEvent key(event);
-        if (key.isUpTransition() || !key.isVirtual() || key.isAltDown())
-            break;
+        if (key.isUpTransition() || !key.isVirtual() || key.isAltDown()) break;
         USHORT vk = key.virtualKey();
         bool back = (key.isCtrlDown() && vk == VK_PAGEUP) || (hasFocus() && !key.isCtrlDown() && vk == VK_LEFT);
         bool forward = (key.isCtrlDown() && vk == VK_PAGEDOWN) || (hasFocus() && !key.isCtrlDown() && vk == VK_RIGHT);
         if (back || forward) {
-            if (IPageHandle to = back ? previousPage(top_) : nextPage(top_))
-                turnToPage(to);
+            if (IPageHandle to = back ? previousPage(top_) : nextPage(top_)) turnToPage(to);
             return MRFROMLONG(TRUE);
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return notifyingDefaultProcedure(event);
 }

@@ -29,11 +29,21 @@ public:
         PageSettings(unsigned attributes = noAttribute) : attributes_(attributes) {}
         PageSettings(const IString& tabText, const IString& statusText = IString(),
                      unsigned attributes = autoPageSize | statusTextOn | majorTab)
-            : tabText_(tabText), statusText_(statusText), attributes_(attributes) {}
+            : tabText_(tabText), statusText_(statusText), attributes_(attributes)
+        {
+        }
         const IString& tabText() const { return tabText_; }
         const IString& statusText() const { return statusText_; }
-        PageSettings& setTabText(const IString& text) { tabText_ = text; return *this; }
-        PageSettings& setStatusText(const IString& text) { statusText_ = text; return *this; }
+        PageSettings& setTabText(const IString& text)
+        {
+            tabText_ = text;
+            return *this;
+        }
+        PageSettings& setStatusText(const IString& text)
+        {
+            statusText_ = text;
+            return *this;
+        }
         unsigned attributes() const { return attributes_; }
         bool isAutoSize() const { return attributes_ & autoPageSize; }
         bool isStatusTextOn() const { return attributes_ & statusTextOn; }

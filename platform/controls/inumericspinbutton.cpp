@@ -7,17 +7,12 @@
 
 long spinNumber(long value, long lower, long upper, long steps)
 {
-    if (upper < lower)
-        std::swap(lower, upper);
-    if (value < lower)
-        return lower;
-    if (value > upper)
-        return upper;
+    if (upper < lower) std::swap(lower, upper);
+    if (value < lower) return lower;
+    if (value > upper) return upper;
     // Without overflow: the distance to each end fits in a long only as an unsigned difference.
-    if (steps > 0)
-        return (unsigned long)(upper - value) <= (unsigned long)steps ? upper : value + steps;
-    if (steps < 0)
-        return (unsigned long)(value - lower) <= -(unsigned long)steps ? lower : value + steps;
+    if (steps > 0) return (unsigned long)(upper - value) <= (unsigned long)steps ? upper : value + steps;
+    if (steps < 0) return (unsigned long)(value - lower) <= -(unsigned long)steps ? lower : value + steps;
     return value;
 }
 
@@ -45,12 +40,12 @@ INumericSpinButton& INumericSpinButton::setValue(long value)
 bool INumericSpinButton::spinBy(long steps)
 {
     long spun = spinNumber(value_, lower_, upper_, steps);
-    if (spun == value_)
-        return false;
+    if (spun == value_) return false;
     setValue(spun);
     return true;
 }
 
 void INumericSpinButton::entryChanged() { value_ = entryText().asInt(); }
 
-[[maybe_unused]] static const bool registeredForTemplates = registerTemplateControl<INumericSpinButton>("WC_SPINBUTTON");
+[[maybe_unused]] static const bool registeredForTemplates =
+    registerTemplateControl<INumericSpinButton>("WC_SPINBUTTON");

@@ -12,7 +12,8 @@ long spinNumber(long value, long lower, long upper, long steps);
 // decimal. setValue shows any value, also one outside the range, unchanged.
 class INumericSpinButton : public ISpinButton {
 public:
-    static constexpr ULONG classDefaultStyle = WS_VISIBLE | WS_TABSTOP | SPBS_MASTER | SPBS_NUMERICONLY | SPBS_JUSTRIGHT;
+    static constexpr ULONG classDefaultStyle =
+        WS_VISIBLE | WS_TABSTOP | SPBS_MASTER | SPBS_NUMERICONLY | SPBS_JUSTRIGHT;
 
     INumericSpinButton(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
                        ULONG style = classDefaultStyle);

@@ -87,7 +87,7 @@ void IPushButton::drawEmphasis(IGraphicContext& context, const IRectangle& rect,
     }
     if (state.focused) {
         long inset = look::edgeWidth + 2 + (state.isDefault ? 1 : 0);
-        context.drawFocusRect(IRectangle(rect.minX() + inset, rect.minY() + inset, rect.maxX() - inset,
-                                         rect.maxY() - inset));
+        context.drawFocusRect(
+            IRectangle(rect.minX() + inset, rect.minY() + inset, rect.maxX() - inset, rect.maxY() - inset));
     }
 }

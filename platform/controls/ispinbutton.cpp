@@ -17,11 +17,9 @@ constexpr long fastSpinMaxStep = 64;
 
 long stepFor(bool fast, unsigned long repeats)
 {
-    if (!fast)
-        return 1;
+    if (!fast) return 1;
     long step = 1;
-    for (unsigned long n = repeats / fastSpinDoubling; n > 0 && step < fastSpinMaxStep; --n)
-        step *= 2;
+    for (unsigned long n = repeats / fastSpinDoubling; n > 0 && step < fastSpinMaxStep; --n) step *= 2;
     return step;
 }
 
@@ -89,8 +87,7 @@ void ISpinButton::paint(IGraphicContext& context)
 {
     IRectangle field = fieldRect();
     context.fillRectangle(field, look::entryBackground);
-    if (border_)
-        context.draw3DEdge(field, IGraphicContext::sunken, look::edgeWidth);
+    if (border_) context.draw3DEdge(field, IGraphicContext::sunken, look::edgeWidth);
     bool focused = hasFocus() && isEnabled();
     IRectangle box = textBox();
     if (focused && readOnly_) {
@@ -99,19 +96,16 @@ void ISpinButton::paint(IGraphicContext& context)
     }
     line_.paint(context, box, font(), isEnabled() ? foregroundColor() : look::disabledText, focused && !readOnly_,
                 focused);
-    if (readOnly_)
-        line_.buffer.moveCaret(line_.buffer.text().size());
+    if (readOnly_) line_.buffer.moveCaret(line_.buffer.text().size());
     paintArrowButton(context, upArrowRect(), true, held_ > 0, isEnabled());
     paintArrowButton(context, downArrowRect(), false, held_ < 0, isEnabled());
 }
 
 void ISpinButton::spin(long steps)
 {
-    if (steps == 0)
-        return;
+    if (steps == 0) return;
     notifyOwner(*this, steps > 0 ? SPBN_UPARROW : SPBN_DOWNARROW);
-    if (spinBy(steps))
-        notifyOwner(*this, SPBN_CHANGE);
+    if (spinBy(steps)) notifyOwner(*this, SPBN_CHANGE);
     refresh();
 }
 
@@ -123,8 +117,7 @@ void ISpinButton::startRepeat(long direction)
     unsigned long ticks = 0;
     repeat_.start(tickMs, [this, ticks]() mutable {
         ++ticks;
-        if (ticks < firstRepeatTicks || (ticks - firstRepeatTicks) % repeatTicks)
-            return;
+        if (ticks < firstRepeatTicks || (ticks - firstRepeatTicks) % repeatTicks) return;
         spin(held_ * stepFor(fastSpin_, repeats_++));
     });
 }
@@ -136,19 +129,16 @@ void ISpinButton::endSpin()
     held_ = 0;
     repeats_ = 0;
     refresh();
-    if (wasHeld)
-        notifyOwner(*this, SPBN_ENDSPIN);
+    if (wasHeld) notifyOwner(*this, SPBN_ENDSPIN);
 }
 
 MRESULT ISpinButton::defaultProcedure(IEvent& event)
 {
-    if (!isEnabled())
-        return IControl::defaultProcedure(event);
+    if (!isEnabled()) return IControl::defaultProcedure(event);
     switch (event.eventId()) {
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: {
-        if (!hasFocus())
-            setFocus();
+        if (!hasFocus()) setFocus();
         IPoint point = IMouseEvent(event).mousePosition();
         if (upArrowRect().contains(point))
             startRepeat(+1);
@@ -159,9 +149,7 @@ MRESULT ISpinButton::defaultProcedure(IEvent& event)
         refresh();
         return nullptr;
     }
-    case WM_BUTTON1UP:
-        endSpin();
-        break;
+    case WM_BUTTON1UP: endSpin(); break;
     case WM_CHAR: {
         IKeyboardEvent key(event);
         if (key.isVirtual() && (key.virtualKey() == VK_UP || key.virtualKey() == VK_DOWN) && !key.isAltDown()) {
@@ -188,12 +176,10 @@ MRESULT ISpinButton::defaultProcedure(IEvent& event)
         break;
     }
     case WM_SETFOCUS:
-        if (!event.parameter2().asUnsignedLong())
-            endSpin();
+        if (!event.parameter2().asUnsignedLong()) endSpin();
         notifyOwner(*this, event.parameter2().asUnsignedLong() ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
         break;
-    default:
-        break;
+    default: break;
     }
     return notifyingDefaultProcedure(event);
 }

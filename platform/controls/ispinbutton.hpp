@@ -67,7 +67,7 @@ private:
     bool readOnly_;
     bool fastSpin_;
     bool border_;
-    long held_ = 0;           // +1 or -1 while an arrow is held down
+    long held_ = 0;  // +1 or -1 while an arrow is held down
     unsigned long repeats_ = 0;
     ITimer repeat_;
 };

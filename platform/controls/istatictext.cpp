@@ -7,8 +7,7 @@ namespace {
 
 IString cutTo(const IString& text, unsigned long limit)
 {
-    if (!limit || text.size() <= limit)
-        return text;
+    if (!limit || text.size() <= limit) return text;
     std::size_t end = limit;
     while (end > 0 && (static_cast<unsigned char>(text.str()[end]) & 0xC0) == 0x80)
         --end;  // not inside a UTF-8 sequence
@@ -60,8 +59,7 @@ void IStaticText::paint(IGraphicContext& context)
     constexpr unsigned vertical[] = {IGraphicContext::alignTop, IGraphicContext::alignVerticalCenter,
                                      IGraphicContext::alignBottom};
     unsigned flags = horizontal[alignment_ % 3] | vertical[alignment_ / 3];
-    if (wordBreak_)
-        flags |= IGraphicContext::wordBreak;
+    if (wordBreak_) flags |= IGraphicContext::wordBreak;
     context.setPenColor(isEnabled() ? foregroundColor() : look::disabledText);
     context.drawText(text(), rect, flags);
 }

@@ -7,7 +7,15 @@ class IStaticText : public IControl {
 public:
     static constexpr ULONG classDefaultStyle = WS_VISIBLE;
     enum Alignment {
-        topLeft, topCenter, topRight, centerLeft, centerCenter, centerRight, bottomLeft, bottomCenter, bottomRight
+        topLeft,
+        topCenter,
+        topRight,
+        centerLeft,
+        centerCenter,
+        centerRight,
+        bottomLeft,
+        bottomCenter,
+        bottomRight
     };
 
     IStaticText(ULONG id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),

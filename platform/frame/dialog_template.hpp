@@ -10,6 +10,9 @@ struct DialogUnits {
     long charHeight = 0;  // character height in pixels
     long x(long units) const { return units * charWidth / 4; }
     long y(long units) const { return units * charHeight / 8; }
-    IRectangle rect(long x0, long y0, long cx, long cy) const { return IRectangle(IPoint(x(x0), y(y0)), ISize(x(cx), y(cy))); }
+    IRectangle rect(long x0, long y0, long cx, long cy) const
+    {
+        return IRectangle(IPoint(x(x0), y(y0)), ISize(x(cx), y(cy)));
+    }
 };
 DialogUnits dialogUnits();

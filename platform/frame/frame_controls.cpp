@@ -10,8 +10,7 @@
 
 ISize minimumSizeOf(const IWindow& window)
 {
-    if (auto* control = dynamic_cast<const IControl*>(&window))
-        return control->minimumSize();
+    if (auto* control = dynamic_cast<const IControl*>(&window)) return control->minimumSize();
     return window.size();
 }
 
@@ -21,8 +20,7 @@ void focusFirstControl(HWND frame)
     if (IControl::moveFocus(frame, IControl::nextTabStop) && IControl::isInside(WinQueryFocus(HWND_DESKTOP), frame))
         return;
     auto* object = dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(frame));
-    if (IWindow* client = object ? object->client() : nullptr)
-        WinSetFocus(HWND_DESKTOP, client->handle());
+    if (IWindow* client = object ? object->client() : nullptr) WinSetFocus(HWND_DESKTOP, client->handle());
 }
 
 void moveFocus(HWND frame, bool forward)
@@ -39,14 +37,11 @@ bool forEachInside(::Window window, const std::function<bool(HWND)>& fn)
 {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(platformDisplay(), window, &root, &parent, &children, &count))
-        return false;
+    if (!XQueryTree(platformDisplay(), window, &root, &parent, &children, &count)) return false;
     std::vector<::Window> inside(children, children + count);
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     for (::Window child : inside)
-        if (fn(HWND(child)) || forEachInside(child, fn))
-            return true;
+        if (fn(HWND(child)) || forEachInside(child, fn)) return true;
     return false;
 }
 
@@ -56,8 +51,7 @@ bool pressDefaultButton(HWND frame)
 {
     return forEachInside(::Window(platformXWindow(frame)), [](HWND hwnd) {
         auto* button = dynamic_cast<IPushButton*>(IWindow::windowWithHandle(hwnd));
-        if (!button || !button->isDefault() || !button->isEnabled() || !button->isVisible())
-            return false;
+        if (!button || !button->isDefault() || !button->isEnabled() || !button->isVisible()) return false;
         button->click();
         return true;
     });

@@ -6,8 +6,7 @@
 
 long frameBorderWidth(unsigned long flags)
 {
-    if (flags & (FCF_DLGBORDER | FCF_SIZEBORDER))
-        return 4;
+    if (flags & (FCF_DLGBORDER | FCF_SIZEBORDER)) return 4;
     return (flags & FCF_BORDER) ? 1 : 0;
 }
 
@@ -28,8 +27,7 @@ long heightAboveClient(const std::vector<FrameExtensionSpec>& extensions)
 {
     long height = 0;
     for (const FrameExtensionSpec& e : extensions)
-        if (e.place == FrameExtensionPlace::aboveClient)
-            height += e.size + separatorWidth(e.separator);
+        if (e.place == FrameExtensionPlace::aboveClient) height += e.size + separatorWidth(e.separator);
     return height;
 }
 
@@ -62,13 +60,11 @@ FrameLayout layoutFrame(ISize size, unsigned long flags, const std::vector<Frame
         out.separators.resize(extensions.size());
         for (std::size_t i = 0; i < extensions.size(); ++i) {
             const FrameExtensionSpec& e = extensions[i];
-            if (e.place != FrameExtensionPlace::leftOfTitleBar)
-                continue;
+            if (e.place != FrameExtensionPlace::leftOfTitleBar) continue;
             out.extensions[i] = IRectangle(left, y0, left + e.size, top);
             left += e.size;
             long line = separatorWidth(e.separator);
-            if (line)
-                out.separators[i] = IRectangle(left, y0, left + line, top);
+            if (line) out.separators[i] = IRectangle(left, y0, left + line, top);
             left += line;
         }
         out.titleText = IRectangle(left, y0, std::max(left, right), top);
@@ -79,20 +75,19 @@ FrameLayout layoutFrame(ISize size, unsigned long flags, const std::vector<Frame
     }
     for (std::size_t i = 0; i < extensions.size(); ++i) {
         const FrameExtensionSpec& e = extensions[i];
-        if (e.place != FrameExtensionPlace::aboveClient)
-            continue;
+        if (e.place != FrameExtensionPlace::aboveClient) continue;
         out.extensions[i] = IRectangle(b, top - e.size, std::max(b, w - b), top);
         top -= e.size;
         long line = separatorWidth(e.separator);
-        if (line)
-            out.separators[i] = IRectangle(b, top - line, std::max(b, w - b), top);
+        if (line) out.separators[i] = IRectangle(b, top - line, std::max(b, w - b), top);
         top -= line;
     }
     out.client = IRectangle(b, std::min(b, top), std::max(b, w - b), std::max(b, top));
     return out;
 }
 
-IRectangle frameRectAround(const IRectangle& client, unsigned long flags, const std::vector<FrameExtensionSpec>& extensions)
+IRectangle frameRectAround(const IRectangle& client, unsigned long flags,
+                           const std::vector<FrameExtensionSpec>& extensions)
 {
     long b = frameBorderWidth(flags);
     long above = frameTitleRowHeight(flags) + heightAboveClient(extensions);

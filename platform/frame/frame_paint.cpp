@@ -19,13 +19,12 @@ struct Rgba {
 std::vector<Rgba> iconPixels(std::span<const std::uint8_t> file, long& width, long& height)
 {
     auto info = readBmpInfo(file);
-    if (info && info->bitCount == 32 && info->compression == bmpUncompressed && info->width > 0 &&
-        info->width <= 256 && info->height != 0 && std::abs(info->height) <= 256) {
+    if (info && info->bitCount == 32 && info->compression == bmpUncompressed && info->width > 0 && info->width <= 256 &&
+        info->height != 0 && std::abs(info->height) <= 256) {
         width = long(info->width);
         height = long(std::abs(info->height));
         std::size_t needed = info->bitsOffset + std::size_t(width * height * 4);
-        if (needed > file.size())
-            throw IAccessError("the icon is short");
+        if (needed > file.size()) throw IAccessError("the icon is short");
         std::vector<Rgba> out(std::size_t(width * height));
         for (long y = 0; y < height; ++y) {
             long row = info->height > 0 ? height - 1 - y : y;  // bottom-up unless the height is negative
@@ -173,8 +172,7 @@ void FramePainter::paint(IFrameWindow& frame)
             long side = std::max(1L, cell.width() - 4);
             if (!frame.icon_ || frame.iconSide_ != side) {
                 frame.icon_.reset();
-                if (frame.iconId_)
-                    frame.icon_ = frameIcon(frame.iconId_, side, look::dialogBackground);
+                if (frame.iconId_) frame.icon_ = frameIcon(frame.iconId_, side, look::dialogBackground);
                 frame.iconSide_ = side;
             }
             if (frame.icon_)
@@ -189,8 +187,7 @@ void FramePainter::paint(IFrameWindow& frame)
             paintButton(gc, parts.closeButton, held && frame.pressed_ == IFrameWindow::Part::closeButton, true);
     }
     for (const IRectangle& line : parts.separators)
-        if (!line.isEmpty())
-            gc.fillRectangle(line, look::edgeDark);
+        if (!line.isEmpty()) gc.fillRectangle(line, look::edgeDark);
 }
 
 void paintFrame(IFrameWindow& frame) { FramePainter::paint(frame); }

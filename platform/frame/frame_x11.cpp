@@ -32,13 +32,12 @@ bool supported(Atom wanted)
     ::Window root = DefaultRootWindow(display());
     bool found = false;
     if (XGetWindowProperty(display(), root, atom("_NET_SUPPORTED"), 0, 4096, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success && data && format == 32) {
+                           &after, &data) == Success &&
+        data && format == 32) {
         auto* atoms = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i)
-            found = atoms[i] == wanted;
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
     }
-    if (data)
-        XFree(data);
+    if (data) XFree(data);
     return found;
 }
 
@@ -74,14 +73,11 @@ void prepareTopLevel(HWND hwnd, const TopLevelHints& hints)
     XSetWMHints(d, w, &wmHints);
     setAtoms(w, "_NET_WM_WINDOW_TYPE", {typeAtom(hints.type)});
     std::vector<Atom> state;
-    if (!hints.inTaskList)
-        state.push_back(atom("_NET_WM_STATE_SKIP_TASKBAR"));
-    if (hints.modal)
-        state.push_back(atom("_NET_WM_STATE_MODAL"));
+    if (!hints.inTaskList) state.push_back(atom("_NET_WM_STATE_SKIP_TASKBAR"));
+    if (hints.modal) state.push_back(atom("_NET_WM_STATE_MODAL"));
     setAtoms(w, "_NET_WM_STATE", state);
     XUnlockDisplay(d);
-    if (hints.transientFor)
-        setTransientFor(hwnd, hints.transientFor);
+    if (hints.transientFor) setTransientFor(hwnd, hints.transientFor);
     XFlush(d);
 }
 
@@ -96,8 +92,7 @@ void setIcon(HWND hwnd, const std::vector<IconImage>& images)
     // Width, height, then the pixels, for each size; format 32 travels as longs in Xlib.
     std::vector<long> cardinals;
     for (const IconImage& image : images) {
-        if (image.size <= 0 || image.argb.size() != std::size_t(image.size * image.size))
-            continue;
+        if (image.size <= 0 || image.argb.size() != std::size_t(image.size * image.size)) continue;
         cardinals.push_back(image.size);
         cardinals.push_back(image.size);
         cardinals.insert(cardinals.end(), image.argb.begin(), image.argb.end());
@@ -113,8 +108,7 @@ void setIcon(HWND hwnd, const std::vector<IconImage>& images)
 
 void setFixedSize(HWND hwnd, ISize size)
 {
-    if (size.width() <= 0 || size.height() <= 0)
-        return;
+    if (size.width() <= 0 || size.height() <= 0) return;
     XSizeHints hints{};
     hints.flags = PMinSize | PMaxSize | PPosition | USPosition;
     hints.min_width = hints.max_width = int(size.width());
@@ -152,8 +146,7 @@ void deiconify(HWND hwnd)
 bool startWindowManagerMove(HWND hwnd)
 {
     Atom moveResize = atom("_NET_WM_MOVERESIZE");
-    if (!windowManagerRunning() || !supported(moveResize))
-        return false;
+    if (!windowManagerRunning() || !supported(moveResize)) return false;
     Display* d = display();
     ::Window root = DefaultRootWindow(d), child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;

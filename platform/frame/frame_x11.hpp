@@ -17,7 +17,7 @@ struct TopLevelHints {
     bool inTaskList = true;
     WindowType type = WindowType::normal;
     bool modal = false;
-    HWND transientFor = 0;           // kept above this top-level window
+    HWND transientFor = 0;  // kept above this top-level window
 };
 
 // A picture for task bars and switchers: size x size pixels 0xAARRGGBB, top row first.

@@ -23,13 +23,11 @@ bool validUtf8(std::string_view s)
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > s.size())
-            return false;
+        if (length == 0 || i + length > s.size()) return false;
         unsigned long code = length == 1 ? c : c & (0x7f >> length);
         for (std::size_t k = 1; k < length; ++k) {
             unsigned char next = static_cast<unsigned char>(s[i + k]);
-            if ((next >> 6) != 2)
-                return false;
+            if ((next >> 6) != 2) return false;
             code = code << 6 | (next & 0x3f);
         }
         static const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
@@ -42,10 +40,8 @@ bool validUtf8(std::string_view s)
 
 std::string_view trim(std::string_view s)
 {
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
@@ -59,16 +55,13 @@ bool isFile(const std::string& path)
 
 HelpFile HelpFile::parse(std::string_view text)
 {
-    if (text.size() > maxBytes)
-        fault(0, "larger than " + std::to_string(maxBytes) + " bytes");
-    if (!validUtf8(text))
-        fault(0, "not UTF-8 text");
+    if (text.size() > maxBytes) fault(0, "larger than " + std::to_string(maxBytes) + " bytes");
+    if (!validUtf8(text)) fault(0, "not UTF-8 text");
     HelpFile file;
     HelpPanel* panel = nullptr;
     std::string paragraph;
     auto endParagraph = [&] {
-        if (panel && !paragraph.empty())
-            panel->paragraphs.push_back(IString(std::move(paragraph)));
+        if (panel && !paragraph.empty()) panel->paragraphs.push_back(IString(std::move(paragraph)));
         paragraph.clear();
     };
     std::size_t number = 0;
@@ -77,8 +70,7 @@ HelpFile HelpFile::parse(std::string_view text)
         std::string line(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         for (char& c : line) {
             if (c == '\t')
                 c = ' ';
@@ -86,12 +78,10 @@ HelpFile HelpFile::parse(std::string_view text)
                 fault(number, "a control character");
         }
         if (number == 1) {
-            if (trim(line) != signature)
-                fault(number, "not a help file (no signature)");
+            if (trim(line) != signature) fault(number, "not a help file (no signature)");
             continue;
         }
-        if (!line.empty() && line[0] == '#')
-            continue;
+        if (!line.empty() && line[0] == '#') continue;
         if (line.compare(0, panelWord.size(), panelWord) == 0) {
             endParagraph();
             std::string_view rest = trim(std::string_view(line).substr(panelWord.size()));
@@ -102,10 +92,8 @@ HelpFile HelpFile::parse(std::string_view text)
             std::string_view title = trim(rest.substr(digits));
             if (digits == 0 || id == 0 || id > 0xffff || (digits < rest.size() && rest[digits] != ' '))
                 fault(number, "a panel needs an id of 1 to 65535");
-            if (title.empty())
-                fault(number, "a panel needs a title");
-            if (file.panels_.count(id))
-                fault(number, "panel " + std::to_string(id) + " comes twice");
+            if (title.empty()) fault(number, "a panel needs a title");
+            if (file.panels_.count(id)) fault(number, "panel " + std::to_string(id) + " comes twice");
             panel = &file.panels_[id];
             panel->id = id;
             panel->title = IString(title);
@@ -116,56 +104,44 @@ HelpFile HelpFile::parse(std::string_view text)
             endParagraph();
             continue;
         }
-        if (!panel)
-            fault(number, "text before the first panel");
-        if (!paragraph.empty())
-            paragraph += ' ';
+        if (!panel) fault(number, "text before the first panel");
+        if (!paragraph.empty()) paragraph += ' ';
         paragraph += words;
     }
     endParagraph();
-    if (file.panels_.empty())
-        fault(number, "no panel");
+    if (file.panels_.empty()) fault(number, "no panel");
     return file;
 }
 
 HelpFile HelpFile::read(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw IAccessError("the help file " + path + " cannot be opened");
+    if (!in) throw IAccessError("the help file " + path + " cannot be opened");
     std::string text;
     char buffer[8192];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, std::size_t(in.gcount()));
-        if (text.size() > maxBytes)
-            throw IAccessError("the help file " + path + " is too large");
+        if (text.size() > maxBytes) throw IAccessError("the help file " + path + " is too large");
     }
-    if (in.bad())
-        throw IAccessError("the help file " + path + " cannot be read");
+    if (in.bad()) throw IAccessError("the help file " + path + " cannot be read");
     return parse(text);
 }
 
 std::string HelpFile::find(const std::string& name)
 {
-    if (name.empty())
-        return {};
-    if (isFile(name))
-        return name;
-    if (name.find('/') != std::string::npos)
-        return {};
+    if (name.empty()) return {};
+    if (isFile(name)) return name;
+    if (name.find('/') != std::string::npos) return {};
     const char* path = std::getenv("HELP");
     std::string_view folders = path ? path : "";
     while (!folders.empty()) {
         std::size_t end = folders.find(':');
         std::string folder(folders.substr(0, end));
         folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
-        if (folder.empty())
-            continue;
-        if (folder.back() != '/')
-            folder += '/';
+        if (folder.empty()) continue;
+        if (folder.back() != '/') folder += '/';
         std::string candidate = folder + name;
-        if (isFile(candidate))
-            return candidate;
+        if (isFile(candidate)) return candidate;
     }
     return {};
 }

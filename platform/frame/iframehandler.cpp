@@ -12,8 +12,7 @@ bool IFrameHandler::dispatchHandlerEvent(IEvent& event)
     case WM_COMMAND: return deliver(event, *this, &IFrameHandler::command);
     case WM_ACTIVATE:
         // Only the frame's own activation; the message may come through from a frame inside it.
-        if (HWNDFROMMP(event.parameter2()) != event.handle())
-            return false;
+        if (HWNDFROMMP(event.parameter2()) != event.handle()) return false;
         return LONGFROMMP(event.parameter1()) ? deliver(event, *this, &IFrameHandler::activated)
                                               : deliver(event, *this, &IFrameHandler::deactivated);
     default: return false;

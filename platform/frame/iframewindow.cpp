@@ -26,7 +26,7 @@ const char* registeredFrameClass()
 FrameExtensionPlace placeOf(IFrameWindow::Location location)
 {
     return location == IFrameWindow::leftOfTitleBar ? FrameExtensionPlace::leftOfTitleBar
-                                                     : FrameExtensionPlace::aboveClient;
+                                                    : FrameExtensionPlace::aboveClient;
 }
 
 FrameSeparator separatorOf(IFrameWindow::SeparatorType separator)
@@ -40,20 +40,18 @@ FrameSeparator separatorOf(IFrameWindow::SeparatorType separator)
 ULONG flagsOfStyle(ULONG style)
 {
     ULONG flags = 0;
-    const std::pair<ULONG, ULONG> pairs[] = {{FS_DLGBORDER, FCF_DLGBORDER}, {FS_BORDER, FCF_BORDER},
+    const std::pair<ULONG, ULONG> pairs[] = {{FS_DLGBORDER, FCF_DLGBORDER},   {FS_BORDER, FCF_BORDER},
                                              {FS_SIZEBORDER, FCF_SIZEBORDER}, {FS_SYSMODAL, FCF_SYSMODAL},
-                                             {FS_TASKLIST, FCF_TASKLIST}, {FS_ICON, FCF_ICON}};
+                                             {FS_TASKLIST, FCF_TASKLIST},     {FS_ICON, FCF_ICON}};
     for (auto [styleBit, flag] : pairs)
-        if (style & styleBit)
-            flags |= flag;
+        if (style & styleBit) flags |= flag;
     return flags;
 }
 
 HWND topLevelOf(HWND hwnd)
 {
     HWND desktop = WinQueryDesktopWindow(0, 0);
-    for (HWND parent; hwnd && (parent = WinQueryWindow(hwnd, QW_PARENT)) && parent != desktop;)
-        hwnd = parent;
+    for (HWND parent; hwnd && (parent = WinQueryWindow(hwnd, QW_PARENT)) && parent != desktop;) hwnd = parent;
     return hwnd;
 }
 
@@ -82,7 +80,8 @@ IFrameWindow::IFrameWindow(unsigned long id, const IString& title, ULONG frameFl
 }
 
 IFrameWindow::IFrameWindow(const DialogTemplate& dialog, IWindow* owner)
-    : flags_(dialog.frame.frameFlags | flagsOfStyle(dialog.frame.style)), dialog_(true),
+    : flags_(dialog.frame.frameFlags | flagsOfStyle(dialog.frame.style)),
+      dialog_(true),
       background_(look::dialogBackground)
 {
     DialogUnits units = dialogUnits();
@@ -94,8 +93,7 @@ IFrameWindow::IFrameWindow(const DialogTemplate& dialog, IWindow* owner)
         IRectangle rect = units.rect(item.x, item.y, item.cx, item.cy);
         createDialogControl(DialogControl{item, this, this, IRectangle(rect.bottomLeft() + origin, rect.size())});
     }
-    if (frame.style & WS_VISIBLE)
-        show();
+    if (frame.style & WS_VISIBLE) show();
 }
 
 DialogTemplate IFrameWindow::dialogTemplate(unsigned long id)
@@ -110,14 +108,12 @@ void IFrameWindow::createFrame(unsigned long id, const IString& title, IWindow* 
     HWND ownerHandle = owner ? owner->handle() : 0;
     // The object owns its window: deleting a frame destroys it.
     HWND hwnd = create(id, title, style & ~WS_VISIBLE, registeredFrameClass(), parentHandle, ownerHandle, rect);
-    if (!hwnd)
-        throw IOutOfWindowResource("the frame window cannot be created");
+    if (!hwnd) throw IOutOfWindowResource("the frame window cannot be created");
     // Under the class library's procedure, so that layout and title repaints never depend on
     // what the handlers answer.
     nextProcedure_ = WinSubclassWindow(hwnd, frameProcedure);
     topLevel_ = WinQueryWindow(hwnd, QW_PARENT) == WinQueryDesktopWindow(0, 0);
-    if (flags_ & FCF_ICON)
-        iconId_ = id;
+    if (flags_ & FCF_ICON) iconId_ = id;
     if (topLevel_) {
         framex::TopLevelHints hints;
         hints.overrideRedirect = layoutFrame(ISize(), flags_, {}).titleRow.isEmpty() && frameBorderWidth(flags_) == 0;
@@ -125,23 +121,18 @@ void IFrameWindow::createFrame(unsigned long id, const IString& title, IWindow* 
         hints.inTaskList = flags_ & FCF_TASKLIST;
         hints.type = windowTypeOf(isDialog(), flags_);
         hints.modal = flags_ & FCF_SYSMODAL;
-        if (ownerHandle && managed_)
-            hints.transientFor = topLevelOf(ownerHandle);
+        if (ownerHandle && managed_) hints.transientFor = topLevelOf(ownerHandle);
         framex::prepareTopLevel(hwnd, hints);
-        if (managed_ && iconId_)
-            framex::setIcon(hwnd, iconImages(iconId_));
-        if (!(flags_ & FCF_SIZEBORDER))
-            framex::setFixedSize(hwnd, rect.size());
+        if (managed_ && iconId_) framex::setIcon(hwnd, iconImages(iconId_));
+        if (!(flags_ & FCF_SIZEBORDER)) framex::setFixedSize(hwnd, rect.size());
     }
     relayout();
-    if (style & WS_VISIBLE)
-        show();
+    if (style & WS_VISIBLE) show();
 }
 
 IFrameWindow::~IFrameWindow()
 {
-    if (modal_)
-        modal_->done = true;
+    if (modal_) modal_->done = true;
 }
 
 IString IFrameWindow::title() const
@@ -173,16 +164,12 @@ IWindow* IFrameWindow::client() const
 
 IWindow* IFrameWindow::windowWithId(unsigned long id) const
 {
-    if (HWND child = WinWindowFromID(handle(), id))
-        return IWindow::windowWithHandle(child);
+    if (HWND child = WinWindowFromID(handle(), id)) return IWindow::windowWithHandle(child);
     std::vector<HWND> pending;
-    for (const Extension& e : extensions_)
-        pending.push_back(e.window);
-    if (client_)
-        pending.push_back(client_);
+    for (const Extension& e : extensions_) pending.push_back(e.window);
+    if (client_) pending.push_back(client_);
     for (HWND parent : pending)
-        if (HWND child = WinWindowFromID(parent, id))
-            return IWindow::windowWithHandle(child);
+        if (HWND child = WinWindowFromID(parent, id)) return IWindow::windowWithHandle(child);
     return nullptr;
 }
 
@@ -193,8 +180,7 @@ IFrameWindow& IFrameWindow::addExtension(IWindow* window, Location location, Sep
 
 IFrameWindow& IFrameWindow::addExtension(IWindow* window, Location location, long size, SeparatorType separator)
 {
-    if (!window)
-        return *this;
+    if (!window) return *this;
     removeExtension(window);
     if (size <= 0) {
         ISize minimum = minimumSizeOf(*window);
@@ -208,16 +194,14 @@ IFrameWindow& IFrameWindow::addExtension(IWindow* window, Location location, lon
 IFrameWindow& IFrameWindow::setExtensionSize(IWindow* window, long size)
 {
     for (Extension& e : extensions_)
-        if (window && e.window == window->handle())
-            e.size = std::max(0L, size);
+        if (window && e.window == window->handle()) e.size = std::max(0L, size);
     relayout();
     return *this;
 }
 
 IFrameWindow& IFrameWindow::removeExtension(IWindow* window)
 {
-    if (window)
-        std::erase_if(extensions_, [&](const Extension& e) { return e.window == window->handle(); });
+    if (window) std::erase_if(extensions_, [&](const Extension& e) { return e.window == window->handle(); });
     relayout();
     return *this;
 }
@@ -225,8 +209,7 @@ IFrameWindow& IFrameWindow::removeExtension(IWindow* window)
 std::vector<FrameExtensionSpec> IFrameWindow::extensionSpecs() const
 {
     std::vector<FrameExtensionSpec> specs;
-    for (const Extension& e : extensions_)
-        specs.push_back(FrameExtensionSpec{e.place, e.size, e.separator});
+    for (const Extension& e : extensions_) specs.push_back(FrameExtensionSpec{e.place, e.size, e.separator});
     return specs;
 }
 
@@ -247,8 +230,7 @@ void IFrameWindow::relayout()
 {
     // Extensions and clients that went away (auto-delete windows destroyed) leave the layout.
     std::erase_if(extensions_, [](const Extension& e) { return !WinIsWindow(0, e.window); });
-    if (client_ && !WinIsWindow(0, client_))
-        client_ = 0;
+    if (client_ && !WinIsWindow(0, client_)) client_ = 0;
     FrameLayout parts = layout();
     for (std::size_t i = 0; i < extensions_.size(); ++i) {
         const IRectangle& r = parts.extensions[i];
@@ -263,21 +245,17 @@ void IFrameWindow::relayout()
 
 IFrameWindow& IFrameWindow::minimize()
 {
-    if (minimized_ || !topLevel_)
-        return *this;
+    if (minimized_ || !topLevel_) return *this;
     minimized_ = true;
-    if (isVisible())
-        framex::iconify(handle());
+    if (isVisible()) framex::iconify(handle());
     return *this;
 }
 
 IFrameWindow& IFrameWindow::restore()
 {
-    if (!minimized_)
-        return *this;
+    if (!minimized_) return *this;
     minimized_ = false;
-    if (isVisible())
-        framex::deiconify(handle());
+    if (isVisible()) framex::deiconify(handle());
     return *this;
 }
 
@@ -303,8 +281,7 @@ IFrameWindow& IFrameWindow::setDialog(bool dialog)
 
 void IFrameWindow::updateWindowType()
 {
-    if (managed_ && handle())
-        framex::setWindowType(handle(), windowTypeOf(isDialog(), flags_));
+    if (managed_ && handle()) framex::setWindowType(handle(), windowTypeOf(isDialog(), flags_));
 }
 
 bool IFrameWindow::isActive() const { return handle() && WinQueryActiveWindow(HWND_DESKTOP) == handle(); }
@@ -312,12 +289,10 @@ bool IFrameWindow::isActive() const { return handle() && WinQueryActiveWindow(HW
 unsigned long IFrameWindow::showModally()
 {
     HWND self = handle();
-    if (!self)
-        return 0;
+    if (!self) return 0;
     HWND owner = ownerHandle();
     bool disabledOwner = owner && WinIsWindowEnabled(owner);
-    if (disabledOwner)
-        WinEnableWindow(owner, FALSE);
+    if (disabledOwner) WinEnableWindow(owner, FALSE);
     ModalState state;
     modal_ = &state;
     updateWindowType();  // before it maps: a frame shown modally is a dialog
@@ -326,13 +301,11 @@ unsigned long IFrameWindow::showModally()
     focusFirstControl(self);
     WinProcessUntil([&] { return state.done || !WinIsWindow(0, self); });
     // The object may be gone with its window (auto-delete); only the state is ours still.
-    if (IWindow::isLive(this) && modal_ == &state)
-        modal_ = nullptr;
+    if (IWindow::isLive(this) && modal_ == &state) modal_ = nullptr;
     if (disabledOwner && WinIsWindow(0, owner)) {
         WinEnableWindow(owner, TRUE);
         // The focus went back to where the dialog took it from, unless nothing could take it.
-        if (!WinQueryFocus(HWND_DESKTOP))
-            WinSetFocus(HWND_DESKTOP, owner);
+        if (!WinQueryFocus(HWND_DESKTOP)) WinSetFocus(HWND_DESKTOP, owner);
     }
     return state.result;
 }
@@ -344,7 +317,7 @@ IFrameWindow& IFrameWindow::dismiss(unsigned long result)
         modal_->done = true;
         modal_ = nullptr;
     }
-    WinDismissDlg(handle(), result);  // hides it; the focus goes back
+    WinDismissDlg(handle(), result);                  // hides it; the focus goes back
     WinPostMsg(handle(), WM_NULL, nullptr, nullptr);  // wakes the loop to see it
     return *this;
 }
@@ -358,14 +331,10 @@ IFrameWindow& IFrameWindow::close()
 IFrameWindow::Part IFrameWindow::partAt(IPoint point) const
 {
     FrameLayout parts = layout();
-    if (!parts.sysMenu.isEmpty() && parts.sysMenu.contains(point))
-        return Part::sysMenu;
-    if (!parts.minButton.isEmpty() && parts.minButton.contains(point))
-        return Part::minButton;
-    if (!parts.closeButton.isEmpty() && parts.closeButton.contains(point))
-        return Part::closeButton;
-    if (!parts.titleRow.isEmpty() && parts.titleRow.contains(point))
-        return Part::titleBar;
+    if (!parts.sysMenu.isEmpty() && parts.sysMenu.contains(point)) return Part::sysMenu;
+    if (!parts.minButton.isEmpty() && parts.minButton.contains(point)) return Part::minButton;
+    if (!parts.closeButton.isEmpty() && parts.closeButton.contains(point)) return Part::closeButton;
+    if (!parts.titleRow.isEmpty() && parts.titleRow.contains(point)) return Part::titleBar;
     return Part::nothing;
 }
 
@@ -374,10 +343,8 @@ bool IFrameWindow::mouse(ULONG msg, IPoint point)
     switch (msg) {
     case WM_BUTTON1DOWN: {
         Part part = partAt(point);
-        if (part == Part::nothing)
-            return false;
-        if (!isActive())
-            focusFirstControl(handle());
+        if (part == Part::nothing) return false;
+        if (!isActive()) focusFirstControl(handle());
         if (part == Part::sysMenu) {
             openSystemMenu();
             return true;
@@ -401,8 +368,7 @@ bool IFrameWindow::mouse(ULONG msg, IPoint point)
             }
             // The point is relative to where the frame was when X saw the motion.
             IPoint to = position() + point - dragOffset_;
-            if (to != position())
-                moveTo(to);
+            if (to != position()) moveTo(to);
             return true;
         }
         if (pressed_ != Part::nothing) {
@@ -416,8 +382,7 @@ bool IFrameWindow::mouse(ULONG msg, IPoint point)
         return false;
     case WM_BUTTON1UP: {
         Part part = std::exchange(pressed_, Part::nothing);
-        if (part == Part::nothing)
-            return false;
+        if (part == Part::nothing) return false;
         WinInvalidateRect(handle(), nullptr, FALSE);
         if (partAt(point) == part && part == Part::minButton)
             postEvent(WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
@@ -425,10 +390,8 @@ bool IFrameWindow::mouse(ULONG msg, IPoint point)
             postEvent(WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
         return true;
     }
-    case WM_BUTTON1DBLCLK:
-        return partAt(point) != Part::nothing;
-    default:
-        return false;
+    case WM_BUTTON1DBLCLK: return partAt(point) != Part::nothing;
+    default: return false;
     }
 }
 
@@ -438,8 +401,7 @@ void IFrameWindow::openSystemMenu()
     POINTL corner{LONG(parts.sysMenu.minX()), LONG(parts.sysMenu.minY())};
     WinMapWindowPoints(handle(), HWND_DESKTOP, &corner, 1);
     std::vector<SystemMenuItem> items;
-    if (flags_ & FCF_MINBUTTON)
-        items.push_back(SystemMenuItem{"Minimize", SC_MINIMIZE});
+    if (flags_ & FCF_MINBUTTON) items.push_back(SystemMenuItem{"Minimize", SC_MINIMIZE});
     items.push_back(SystemMenuItem{"Close", SC_CLOSE});
     SystemMenu::open(handle(), IRectangle(IPoint(corner.x, corner.y), parts.sysMenu.size()), items);
 }
@@ -447,31 +409,23 @@ void IFrameWindow::openSystemMenu()
 bool IFrameWindow::key(const IEvent& event)
 {
     IKeyboardEvent key(event);
-    if (key.isUpTransition() || !key.isVirtual())
-        return false;
+    if (key.isUpTransition() || !key.isVirtual()) return false;
     switch (key.virtualKey()) {
-    case VK_TAB:
-        moveFocus(handle(), !key.isShiftDown());
-        return true;
+    case VK_TAB: moveFocus(handle(), !key.isShiftDown()); return true;
     case VK_NEWLINE:
-    case VK_ENTER:
-        return pressDefaultButton(handle());
+    case VK_ENTER: return pressDefaultButton(handle());
     case VK_ESC:
-        if (!isDialog())
-            return false;
+        if (!isDialog()) return false;
         postEvent(WM_CLOSE);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 MRESULT IFrameWindow::defaultProcedure(IEvent& event)
 {
     switch (event.eventId()) {
-    case WM_PAINT:
-        paintFrame(*this);
-        return nullptr;
+    case WM_PAINT: paintFrame(*this); return nullptr;
     case WM_CLOSE:
         // The class library's close processing: a modal loop ends, the frame goes.
         if (modal_) {
@@ -499,11 +453,9 @@ MRESULT IFrameWindow::defaultProcedure(IEvent& event)
     case WM_MOUSEMOVE:
     case WM_BUTTON1DOWN:
     case WM_BUTTON1UP:
-    case WM_BUTTON1DBLCLK:
-        return MRFROMLONG(mouse(event.eventId(), IMouseEvent(event).mousePosition()));
+    case WM_BUTTON1DBLCLK: return MRFROMLONG(mouse(event.eventId(), IMouseEvent(event).mousePosition()));
     default:
-        if (IMouseClickEvent::isClickMessage(event.eventId()))
-            return nullptr;
+        if (IMouseClickEvent::isClickMessage(event.eventId())) return nullptr;
         return IWindow::defaultProcedure(event);
     }
 }
@@ -516,22 +468,19 @@ MRESULT IFrameWindow::frameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
         switch (msg) {
         case WM_SIZE:
             frame->relayout();
-            if (frame->topLevel_ && !(frame->flags_ & FCF_SIZEBORDER))
-                framex::setFixedSize(hwnd, frame->size());
+            if (frame->topLevel_ && !(frame->flags_ & FCF_SIZEBORDER)) framex::setFixedSize(hwnd, frame->size());
             break;
         case WM_ACTIVATE:
             if (HWNDFROMMP(mp2) == hwnd) {
                 if (LONGFROMMP(mp1)) {
                     frame->minimized_ = false;  // the window manager gave it back
-                    if (WinQueryFocus(HWND_DESKTOP) == hwnd)
-                        focusFirstControl(hwnd);
+                    if (WinQueryFocus(HWND_DESKTOP) == hwnd) focusFirstControl(hwnd);
                 }
                 RECTL row = frame->layout().titleRow.asRECTL();
                 WinInvalidateRect(hwnd, &row, FALSE);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return next(hwnd, msg, mp1, mp2);

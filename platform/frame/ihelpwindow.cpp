@@ -21,8 +21,7 @@ constexpr ISize helpClientSize(480, 360);
 HWND frameAround(HWND hwnd)
 {
     for (; hwnd; hwnd = WinQueryWindow(hwnd, QW_PARENT))
-        if (dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(hwnd)))
-            return hwnd;
+        if (dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(hwnd))) return hwnd;
     return 0;
 }
 
@@ -36,8 +35,7 @@ public:
     {
         bool f1 = event.eventId() == WM_CHAR && (SHORT1FROMMP(event.parameter1()) & KC_VIRTUALKEY) &&
                   !(SHORT1FROMMP(event.parameter1()) & KC_KEYUP) && SHORT2FROMMP(event.parameter2()) == VK_F1;
-        if (!f1 && event.eventId() != WM_HELP)
-            return false;
+        if (!f1 && event.eventId() != WM_HELP) return false;
         help_.showHelpFor(WinQueryFocus(HWND_DESKTOP));
         return true;
     }
@@ -50,8 +48,7 @@ IHelpWindow::IHelpWindow(const Settings& settings, IFrameWindow* associatedWindo
 {
     std::istringstream names(settings.libraries().str());
     std::string name;
-    while (names >> name && fileName_.empty())
-        fileName_ = HelpFile::find(name);
+    while (names >> name && fileName_.empty()) fileName_ = HelpFile::find(name);
     if (fileName_.empty())
         throw IAccessError("the help file " + settings.libraries().str() +
                            " is not in the current directory nor on the HELP path");
@@ -68,8 +65,7 @@ IHelpWindow::~IHelpWindow()
 {
     if (associated_ && associations().count(associated_) && associations()[associated_] == this)
         associations().erase(associated_);
-    if (IFrameWindow* open = frame())
-        delete open;
+    if (IFrameWindow* open = frame()) delete open;
 }
 
 IHelpWindow* IHelpWindow::helpWindow(const IWindow* window)
@@ -94,8 +90,7 @@ IHelpWindow& IHelpWindow::show(unsigned long panelId)
 {
     const HelpPanel* panel = file_.panel(panelId);
     if (!panel) {
-        if (associated_)
-            WinSendMsg(associated_, HM_ERROR, MPFROMLONG(HMERR_PANEL_NOT_FOUND), nullptr);
+        if (associated_) WinSendMsg(associated_, HM_ERROR, MPFROMLONG(HMERR_PANEL_NOT_FOUND), nullptr);
         return *this;
     }
     IFrameWindow* open = frame();
@@ -103,8 +98,7 @@ IHelpWindow& IHelpWindow::show(unsigned long panelId)
         open = new IFrameWindow(0, settings_.title(), helpFrameFlags);
         open->setAutoDeleteObject();
         frame_ = open->handle();
-        auto* text = new IMultiLineEdit(1, open, open, IRectangle(),
-                                        IMultiLineEdit::classDefaultStyle | MLS_READONLY);
+        auto* text = new IMultiLineEdit(1, open, open, IRectangle(), IMultiLineEdit::classDefaultStyle | MLS_READONLY);
         text->enableReadOnly().setAutoDeleteObject();
         open->setClient(text);
         IRectangle rect = open->frameRectFor(IRectangle(IPoint(), helpClientSize));
@@ -129,15 +123,13 @@ IHelpWindow& IHelpWindow::show(unsigned long panelId)
 
 IHelpWindow& IHelpWindow::showHelpFor(HWND focus)
 {
-    if (!associated_)
-        return *this;
+    if (!associated_) return *this;
     ULONG windowId = WinQueryWindowUShort(associated_, QWS_ID);
     ULONG itemId = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
     const HelpTableEntry* entry = nullptr;
     try {
         for (const HelpTableEntry& e : IApplication::current().userResourceLibrary().helpTable(settings_.helpTable()))
-            if (e.windowId == windowId)
-                entry = &e;
+            if (e.windowId == windowId) entry = &e;
     } catch (const IAccessError&) {
         entry = nullptr;
     }
@@ -146,16 +138,15 @@ IHelpWindow& IHelpWindow::showHelpFor(HWND focus)
         return *this;
     }
     try {
-        for (const HelpSubtableEntry& item : IApplication::current().userResourceLibrary().helpSubtable(entry->subtableId))
-            if (item.itemId == itemId)
-                return show(item.panelId);
+        for (const HelpSubtableEntry& item :
+             IApplication::current().userResourceLibrary().helpSubtable(entry->subtableId))
+            if (item.itemId == itemId) return show(item.panelId);
     } catch (const IAccessError&) {
     }
     ULONG extended = entry->extendedPanel;
     MRESULT handled = WinSendMsg(associated_, HM_HELPSUBITEM_NOT_FOUND, MPFROMLONG(HLPM_WINDOW),
                                  MPFROM2SHORT(USHORT(windowId), USHORT(itemId)));
-    if (!handled)
-        show(extended);
+    if (!handled) show(extended);
     return *this;
 }
 
@@ -168,7 +159,6 @@ bool IHelpHandler::dispatchHandlerEvent(IEvent& event)
         handled = deliver(event, *this, &IHelpHandler::subitemNotFound);
     else
         return false;
-    if (handled)
-        event.setResult(TRUE);
+    if (handled) event.setResult(TRUE);
     return handled;
 }

@@ -17,20 +17,32 @@ class IFrameWindow;
 class IMultiLineEdit;
 
 // Help manager messages, sent to the associated frame.
-constexpr ULONG HM_ERROR = 0x022e;                 // mp1: the error
-constexpr ULONG HM_HELPSUBITEM_NOT_FOUND = 0x022f; // mp1: HLPM_WINDOW, mp2: (window id, item id)
+constexpr ULONG HM_ERROR = 0x022e;                  // mp1: the error
+constexpr ULONG HM_HELPSUBITEM_NOT_FOUND = 0x022f;  // mp1: HLPM_WINDOW, mp2: (window id, item id)
 constexpr ULONG HLPM_WINDOW = 0x0001;
-constexpr ULONG HMERR_NO_HELP_TABLE = 0x1005;      // the help table or its entry for the window is missing
-constexpr ULONG HMERR_PANEL_NOT_FOUND = 0x100a;    // the help file has no such panel
+constexpr ULONG HMERR_NO_HELP_TABLE = 0x1005;    // the help table or its entry for the window is missing
+constexpr ULONG HMERR_PANEL_NOT_FOUND = 0x100a;  // the help file has no such panel
 
 class IHelpWindow {
 public:
     class Settings {
     public:
-        Settings& setTitle(const IString& title) { title_ = title; return *this; }
-        Settings& setHelpTable(unsigned long id) { helpTable_ = id; return *this; }
+        Settings& setTitle(const IString& title)
+        {
+            title_ = title;
+            return *this;
+        }
+        Settings& setHelpTable(unsigned long id)
+        {
+            helpTable_ = id;
+            return *this;
+        }
         // Help file names, separated by blanks; the first that is found is used.
-        Settings& addLibraries(const IString& names) { libraries_ = libraries_.empty() ? names : libraries_ + " " + names; return *this; }
+        Settings& addLibraries(const IString& names)
+        {
+            libraries_ = libraries_.empty() ? names : libraries_ + " " + names;
+            return *this;
+        }
         const IString& title() const { return title_; }
         unsigned long helpTable() const { return helpTable_; }
         const IString& libraries() const { return libraries_; }

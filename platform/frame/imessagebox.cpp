@@ -26,10 +26,8 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonsOf(ULONG style)
 {
-    if ((style & 0x000f) == MB_OKCANCEL)
-        return {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}};
-    if ((style & 0x000f) == MB_YESNO)
-        return {{"Yes", MBID_YES}, {"No", MBID_NO}};
+    if ((style & 0x000f) == MB_OKCANCEL) return {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}};
+    if ((style & 0x000f) == MB_YESNO) return {{"Yes", MBID_YES}, {"No", MBID_NO}};
     return {{"OK", MBID_OK}};
 }
 
@@ -77,8 +75,7 @@ void paintIcon(IGraphicContext& gc, IRectangle box, ULONG icon)
         gc.fillRectangle(IRectangle(c.x() - 2, c.y() - 9, c.x() + 2, c.y() + 3), IColor::white);
         gc.fillRectangle(IRectangle(c.x() - 2, c.y() + 6, c.x() + 2, c.y() + 10), IColor::white);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -97,7 +94,8 @@ protected:
         gc.fillRectangle(IRectangle(IPoint(), size), look::dialogBackground);
         long left = margin;
         if (icon_) {
-            paintIcon(gc, IRectangle(IPoint(margin, size.height() - margin - iconSize), ISize(iconSize, iconSize)), icon_);
+            paintIcon(gc, IRectangle(IPoint(margin, size.height() - margin - iconSize), ISize(iconSize, iconSize)),
+                      icon_);
             left += iconSize + margin;
         }
         gc.setCurrentFont(IFont()).setPenColor(look::text);
@@ -143,33 +141,33 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG, ULO
     ULONG icon = style & 0x00f0;
     std::vector<ButtonSpec> specs = buttonsOf(style);
     long buttonHeight = font.maxCharHeight() + 12, buttonWidth = 80;
-    for (const ButtonSpec& spec : specs)
-        buttonWidth = std::max(buttonWidth, font.textWidth(spec.text) + 24);
+    for (const ButtonSpec& spec : specs) buttonWidth = std::max(buttonWidth, font.textWidth(spec.text) + 24);
     long buttonsWidth = long(specs.size()) * buttonWidth + long(specs.size() - 1) * buttonGap;
     long textWidth = std::max(textSize.width(), 1L);
     long width = std::max(margin + (icon ? iconSize + margin : 0) + textWidth + margin, buttonsWidth + 2 * margin);
     long height = margin + std::max(textSize.height(), icon ? iconSize : 0L) + margin + buttonHeight + margin;
 
     IWindow* ownerWindow = owner ? IWindow::windowWithHandle(owner) : nullptr;
-    auto* box = new IFrameWindow(0, caption ? caption : "", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-                                 parent && parent != HWND_DESKTOP ? IWindow::windowWithHandle(parent) : nullptr,
-                                 ownerWindow);
+    auto* box =
+        new IFrameWindow(0, caption ? caption : "", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                         parent && parent != HWND_DESKTOP ? IWindow::windowWithHandle(parent) : nullptr, ownerWindow);
     box->setDialog();
     auto* pane = new MessagePane(box, text ? text : "", icon, textWidth);
     box->setClient(pane);
     long x = (width - buttonsWidth) / 2;
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        auto* button = new IPushButton(specs[i].answer, pane, box, IRectangle(IPoint(x, margin), ISize(buttonWidth, buttonHeight)),
-                                       IPushButton::classDefaultStyle | WS_TABSTOP | (i == 0 ? WS_GROUP : 0));
+        auto* button =
+            new IPushButton(specs[i].answer, pane, box, IRectangle(IPoint(x, margin), ISize(buttonWidth, buttonHeight)),
+                            IPushButton::classDefaultStyle | WS_TABSTOP | (i == 0 ? WS_GROUP : 0));
         button->enableDefault(i == 0).setText(specs[i].text);
         button->setAutoDeleteObject();
         x += buttonWidth + buttonGap;
     }
     // Centred over the owner's frame, else on the desktop.
     IRectangle frame = box->frameRectFor(IRectangle(0, 0, width, height));
-    IRectangle around(IPoint(), ISize(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)));
-    if (ownerWindow && ownerWindow->parentHandle() == WinQueryDesktopWindow(0, 0))
-        around = ownerWindow->rect();
+    IRectangle around(IPoint(),
+                      ISize(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)));
+    if (ownerWindow && ownerWindow->parentHandle() == WinQueryDesktopWindow(0, 0)) around = ownerWindow->rect();
     IPoint at = around.center() - IPoint(frame.width() / 2, frame.height() / 2);
     box->moveSizeTo(IRectangle(IPoint(std::max(0L, at.x()), std::max(0L, at.y())), frame.size()));
 
@@ -177,8 +175,7 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG, ULO
     answers.handleEventsFor(box);
     HWND boxHandle = box->handle();
     ULONG answer = ULONG(box->showModally());
-    if (WinIsWindow(0, boxHandle))
-        delete box;  // its windows go with it
+    if (WinIsWindow(0, boxHandle)) delete box;  // its windows go with it
     return answer ? answer : MBID_ERROR;
 }
 

@@ -28,14 +28,23 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, 
 class IMessageBox {
 public:
     enum Style : unsigned long {
-        okButton = MB_OK, okCancelButton = MB_OKCANCEL, yesNoButton = MB_YESNO,
-        noIcon = MB_NOICON, queryIcon = MB_QUERY, warningIcon = MB_WARNING, informationIcon = MB_INFORMATION,
+        okButton = MB_OK,
+        okCancelButton = MB_OKCANCEL,
+        yesNoButton = MB_YESNO,
+        noIcon = MB_NOICON,
+        queryIcon = MB_QUERY,
+        warningIcon = MB_WARNING,
+        informationIcon = MB_INFORMATION,
         errorIcon = MB_ERROR
     };
     enum Response { unknown = 0, ok = MBID_OK, cancel = MBID_CANCEL, yes = MBID_YES, no = MBID_NO };
 
     explicit IMessageBox(IWindow* owner);
-    IMessageBox& setTitle(const IString& title) { title_ = title; return *this; }
+    IMessageBox& setTitle(const IString& title)
+    {
+        title_ = title;
+        return *this;
+    }
     // Styles combine one button set and one icon: okButton | errorIcon.
     Response show(const IString& text, unsigned long style = okButton | informationIcon);
 

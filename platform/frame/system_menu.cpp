@@ -38,8 +38,7 @@ IRectangle localItemRect(const Menu& menu, int index)
 int itemAt(const Menu& menu, IPoint point)
 {
     for (int i = 0; i < int(menu.items.size()); ++i)
-        if (localItemRect(menu, i).contains(point))
-            return i;
+        if (localItemRect(menu, i).contains(point)) return i;
     return -1;
 }
 
@@ -52,8 +51,7 @@ void paint(const Menu& menu)
     for (int i = 0; i < int(menu.items.size()); ++i) {
         IRectangle r = localItemRect(menu, i);
         bool hot = i == menu.hot;
-        if (hot)
-            gc.fillRectangle(r, look::highlightBackground);
+        if (hot) gc.fillRectangle(r, look::highlightBackground);
         gc.setPenColor(hot ? look::highlightText : look::text);
         gc.drawText(menu.items[i].text, IRectangle(r.minX() + marginX, r.minY(), r.maxX() - marginX, r.maxY()),
                     IGraphicContext::alignLeft | IGraphicContext::alignVerticalCenter);
@@ -70,34 +68,26 @@ void setHot(Menu& menu, int hot)
 
 void choose(int index)
 {
-    if (!current)
-        return;
+    if (!current) return;
     HWND frame = current->frame;
     USHORT command = index >= 0 && index < int(current->items.size()) ? current->items[index].command : 0;
     SystemMenu::close();
-    if (command)
-        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+    if (command) WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_MENU, TRUE));
 }
 
 MRESULT menuProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (!current || current->hwnd != hwnd)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (!current || current->hwnd != hwnd) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     Menu& menu = *current;
     IPoint point(short(SHORT1FROMMP(mp1)), short(SHORT2FROMMP(mp1)));
     switch (msg) {
-    case WM_PAINT:
-        paint(menu);
-        return nullptr;
-    case WM_MOUSEMOVE:
-        setHot(menu, itemAt(menu, point));
-        return nullptr;
+    case WM_PAINT: paint(menu); return nullptr;
+    case WM_MOUSEMOVE: setHot(menu, itemAt(menu, point)); return nullptr;
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:
     case WM_BUTTON3DOWN:
         menu.pressed = true;
-        if (itemAt(menu, point) < 0)
-            SystemMenu::close();
+        if (itemAt(menu, point) < 0) SystemMenu::close();
         return nullptr;
     case WM_BUTTON1UP:
         // The release of the click that opened the menu is no choice, unless it ends on an item.
@@ -108,8 +98,7 @@ MRESULT menuProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     case WM_CHAR: {
         USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-        if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
-            return nullptr;
+        if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return nullptr;
         int count = int(menu.items.size());
         if (vk == VK_ESC)
             SystemMenu::close();
@@ -121,8 +110,7 @@ MRESULT menuProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             choose(menu.hot);
         return nullptr;
     }
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -131,13 +119,11 @@ MRESULT menuProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 void SystemMenu::open(HWND frame, const IRectangle& button, const std::vector<SystemMenuItem>& items)
 {
     close();
-    if (items.empty())
-        return;
+    if (items.empty()) return;
     WinRegisterClass(0, menuClass, menuProcedure, 0, 0);
     IFont font;
     long width = 0;
-    for (const SystemMenuItem& item : items)
-        width = std::max(width, font.textWidth(item.text));
+    for (const SystemMenuItem& item : items) width = std::max(width, font.textWidth(item.text));
     auto menu = std::make_unique<Menu>();
     menu->frame = frame;
     menu->items = items;
@@ -148,8 +134,7 @@ void SystemMenu::open(HWND frame, const IRectangle& button, const std::vector<Sy
     IRectangle at = popUpRect(button, ISize(width, height), screen);
     HWND hwnd = WinCreateWindow(HWND_DESKTOP, menuClass, nullptr, 0, at.minX(), at.minY(), width, height, frame,
                                 HWND_TOP, 0, nullptr, nullptr);
-    if (!hwnd)
-        return;
+    if (!hwnd) return;
     menu->hwnd = hwnd;
     current = std::move(menu);
     framex::TopLevelHints hints;
@@ -163,8 +148,7 @@ void SystemMenu::open(HWND frame, const IRectangle& button, const std::vector<Sy
 
 void SystemMenu::close()
 {
-    if (!current)
-        return;
+    if (!current) return;
     std::unique_ptr<Menu> menu = std::move(current);
     menu->grab.release();
     WinDestroyWindow(menu->hwnd);
@@ -174,8 +158,7 @@ HWND SystemMenu::openMenu() { return current ? current->hwnd : 0; }
 
 IRectangle SystemMenu::itemRect(int index)
 {
-    if (!current)
-        return IRectangle();
+    if (!current) return IRectangle();
     IRectangle local = localItemRect(*current, index);
     POINTL corner{LONG(local.minX()), LONG(local.minY())};
     WinMapWindowPoints(current->hwnd, HWND_DESKTOP, &corner, 1);

@@ -15,8 +15,7 @@ constexpr LONG coordinateLimit = 32767;
 
 void put32(std::string& out, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i) out.push_back(char((value >> (8 * i)) & 0xff));
 }
 
 std::uint32_t get32(std::span<const std::uint8_t> bytes, std::size_t at)
@@ -32,16 +31,14 @@ IFrameWindow* frameOf(HWND hwnd) { return dynamic_cast<IFrameWindow*>(IWindow::w
 std::string encodeWindowPos(const StoredWindowPos& pos)
 {
     std::string out(magic, sizeof magic);
-    for (LONG value : {pos.x, pos.y, pos.cx, pos.cy})
-        put32(out, std::uint32_t(value));
+    for (LONG value : {pos.x, pos.y, pos.cx, pos.cy}) put32(out, std::uint32_t(value));
     put32(out, (pos.minimized ? minimizedBit : 0) | (pos.visible ? visibleBit : 0));
     return out;
 }
 
 std::optional<StoredWindowPos> decodeWindowPos(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() != recordSize || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
-        return std::nullopt;
+    if (bytes.size() != recordSize || std::memcmp(bytes.data(), magic, sizeof magic) != 0) return std::nullopt;
     StoredWindowPos pos;
     pos.x = std::int32_t(get32(bytes, 4));
     pos.y = std::int32_t(get32(bytes, 8));
@@ -60,11 +57,9 @@ std::optional<StoredWindowPos> decodeWindowPos(std::span<const std::uint8_t> byt
 BOOL WinStoreWindowPos(PCSZ app, PCSZ key, HWND hwnd)
 {
     SWP swp{};
-    if (!app || !key || !WinQueryWindowPos(hwnd, &swp))
-        return FALSE;
+    if (!app || !key || !WinQueryWindowPos(hwnd, &swp)) return FALSE;
     StoredWindowPos pos{swp.x, swp.y, swp.cx, swp.cy, false, (swp.fl & SWP_SHOW) != 0};
-    if (IFrameWindow* frame = frameOf(hwnd))
-        pos.minimized = frame->isMinimized();
+    if (IFrameWindow* frame = frameOf(hwnd)) pos.minimized = frame->isMinimized();
     std::string record = encodeWindowPos(pos);
     return PrfWriteProfileData(HINI_USERPROFILE, app, key, record.data(), ULONG(record.size()));
 }
@@ -76,17 +71,14 @@ BOOL WinRestoreWindowPos(PCSZ app, PCSZ key, HWND hwnd)
     if (!app || !key || !WinIsWindow(0, hwnd) || !PrfQueryProfileData(HINI_USERPROFILE, app, key, buffer, &size))
         return FALSE;
     auto pos = decodeWindowPos(std::span<const std::uint8_t>(buffer, size));
-    if (!pos)
-        return FALSE;
+    if (!pos) return FALSE;
     // A position from another screen that leaves nothing on this one is brought back onto it.
     LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     if (pos->x >= width || pos->y >= height || pos->x + pos->cx <= 0 || pos->y + pos->cy <= 0) {
         pos->x = std::clamp<LONG>(pos->x, 0, std::max<LONG>(0, width - pos->cx));
         pos->y = std::clamp<LONG>(pos->y, 0, std::max<LONG>(0, height - pos->cy));
     }
-    WinSetWindowPos(hwnd, 0, pos->x, pos->y, pos->cx, pos->cy,
-                    SWP_MOVE | SWP_SIZE | (pos->visible ? SWP_SHOW : 0));
-    if (IFrameWindow* frame = frameOf(hwnd); frame && pos->minimized)
-        frame->minimize();
+    WinSetWindowPos(hwnd, 0, pos->x, pos->y, pos->cx, pos->cy, SWP_MOVE | SWP_SIZE | (pos->visible ? SWP_SHOW : 0));
+    if (IFrameWindow* frame = frameOf(hwnd); frame && pos->minimized) frame->minimize();
     return TRUE;
 }

@@ -35,21 +35,21 @@ std::mutex recordMutex;
 std::map<Display*, DisplayRecord> records;
 std::uint64_t lastIdentity = 0;
 
-int forgetDisplay(Display* display, XExtCodes*) {
+int forgetDisplay(Display* display, XExtCodes*)
+{
     {
         std::lock_guard lock(recordMutex);
         records.erase(display);
     }
     std::lock_guard lock(displayMutex);
-    if (chosenDisplay == display)
-        chosenDisplay = nullptr;
-    if (ownDisplay == display)
-        ownDisplay = nullptr;
+    if (chosenDisplay == display) chosenDisplay = nullptr;
+    if (ownDisplay == display) ownDisplay = nullptr;
     return 0;
 }
 
 // Called with recordMutex held.
-DisplayRecord& recordOf(Display* display) {
+DisplayRecord& recordOf(Display* display)
+{
     auto [entry, added] = records.try_emplace(display);
     if (added) {
         entry->second.identity = ++lastIdentity;
@@ -58,7 +58,8 @@ DisplayRecord& recordOf(Display* display) {
     return entry->second;
 }
 
-bool standsAlone(int attribute) {
+bool standsAlone(int attribute)
+{
     return attribute == PGL_RGBA || attribute == PGL_DOUBLEBUFFER || attribute == PGL_STEREO;
 }
 
@@ -67,15 +68,16 @@ bool takesValue(int attribute) { return attribute >= PGL_BUFFER_SIZE && attribut
 
 }  // namespace
 
-void pglSetDisplay(Display* display) {
+void pglSetDisplay(Display* display)
+{
     std::lock_guard lock(displayMutex);
     chosenDisplay = display;
 }
 
-Display* pglDisplay() {
+Display* pglDisplay()
+{
     std::lock_guard lock(displayMutex);
-    if (chosenDisplay)
-        return chosenDisplay;
+    if (chosenDisplay) return chosenDisplay;
     if (!ownDisplayTried) {
         ownDisplayTried = true;
         XInitThreads();
@@ -84,13 +86,13 @@ Display* pglDisplay() {
     return ownDisplay;
 }
 
-XVisualInfo* chooseGLVisual(Display* display, const int* attribList) {
+XVisualInfo* chooseGLVisual(Display* display, const int* attribList)
+{
     std::vector<int> glx;
     bool depthAsked = false;
     for (const int* entry = attribList; entry && *entry != PGL_END; ++entry) {
         int attribute = *entry;
-        if (attribute == PGL_USE_GL)
-            continue;  // every visual chosen here is a GL one
+        if (attribute == PGL_USE_GL) continue;  // every visual chosen here is a GL one
         if (standsAlone(attribute)) {
             glx.push_back(attribute);
         } else if (takesValue(attribute)) {
@@ -113,19 +115,19 @@ XVisualInfo* chooseGLVisual(Display* display, const int* attribList) {
     glx.push_back(None);
 
     int errorBase = 0, eventBase = 0;
-    if (!display || !glXQueryExtension(display, &errorBase, &eventBase))
-        return nullptr;
+    if (!display || !glXQueryExtension(display, &errorBase, &eventBase)) return nullptr;
     return glXChooseVisual(display, DefaultScreen(display), glx.data());
 }
 
-std::uint64_t displayIdentity(Display* display) {
+std::uint64_t displayIdentity(Display* display)
+{
     std::lock_guard lock(recordMutex);
     return recordOf(display).identity;
 }
 
-const GLWindowVisual* glWindowVisual(Display* display) {
-    if (!display)
-        return nullptr;
+const GLWindowVisual* glWindowVisual(Display* display)
+{
+    if (!display) return nullptr;
     std::lock_guard lock(recordMutex);
     DisplayRecord& record = recordOf(display);
     if (!record.visualChosen) {

@@ -17,15 +17,15 @@
 #include <X11/Xutil.h>
 
 // The one display connection that the GL binding and the bitmap blit use. The window core sets
-// its connection here before the first GL call (a display that closes is forgotten here); until someone does, pglDisplay() opens
-// XOpenDisplay(nullptr) once (after XInitThreads, since contexts are made current from several
+// its connection here before the first GL call (a display that closes is forgotten here); until someone does,
+// pglDisplay() opens XOpenDisplay(nullptr) once (after XInitThreads, since contexts are made current from several
 // threads). Null when no display can be opened.
 void pglSetDisplay(Display* display);
 Display* pglDisplay();
 
 struct GLWindowVisual {
-    XVisualInfo info;    // visual, visualid, screen, depth and colour masks
-    Colormap colormap;   // an AllocNone colormap of that visual, kept for the display's life
+    XVisualInfo info;   // visual, visualid, screen, depth and colour masks
+    Colormap colormap;  // an AllocNone colormap of that visual, kept for the display's life
 };
 
 // The visual for RGBA, double buffer and a depth buffer on the display's default screen, chosen

@@ -17,14 +17,16 @@ using SwapIntervalMESA = int (*)(unsigned int);
 using SwapIntervalSGI = int (*)(int);
 
 template <class Function>
-Function glxFunction(const char* name) {
+Function glxFunction(const char* name)
+{
     return reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
 GLXContext glxContext(HGC context) { return reinterpret_cast<GLXContext>(context); }
 
 // The visual of a chosen configuration; the caller frees it with XFree.
-XVisualInfo* visualOf(Display* display, const VISUALCONFIG& config) {
+XVisualInfo* visualOf(Display* display, const VISUALCONFIG& config)
+{
     XVisualInfo pattern{};
     pattern.visualid = config.visualId;
     pattern.screen = config.screen;
@@ -32,7 +34,8 @@ XVisualInfo* visualOf(Display* display, const VISUALCONFIG& config) {
     return XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &pattern, &count);
 }
 
-void destroyQuietly(Display* display, GLXContext context) {
+void destroyQuietly(Display* display, GLXContext context)
+{
     XErrorTrap trap(display);
     glXDestroyContext(display, context);
 }
@@ -40,7 +43,8 @@ void destroyQuietly(Display* display, GLXContext context) {
 // A 1x1 window that is never mapped, for making a context current without showing anything.
 class ProbeWindow {
 public:
-    ProbeWindow(Display* display, const XVisualInfo& visual) : display_(display) {
+    ProbeWindow(Display* display, const XVisualInfo& visual) : display_(display)
+    {
         Window root = RootWindow(display, visual.screen);
         colormap_ = XCreateColormap(display, root, visual.visual, AllocNone);
         XSetWindowAttributes attributes{};
@@ -49,7 +53,8 @@ public:
         window_ = XCreateWindow(display, root, 0, 0, 1, 1, 0, visual.depth, InputOutput, visual.visual,
                                 CWColormap | CWBorderPixel, &attributes);
     }
-    ~ProbeWindow() {
+    ~ProbeWindow()
+    {
         XDestroyWindow(display_, window_);
         XFreeColormap(display_, colormap_);
     }
@@ -65,25 +70,28 @@ private:
 
 }  // namespace
 
-std::optional<GlxBinding::Version> parseGLVersion(const char* text) {
+std::optional<GlxBinding::Version> parseGLVersion(const char* text)
+{
     int major = 0, minor = 0;
-    if (!text || std::sscanf(text, "%d.%d", &major, &minor) != 2 || major < 0 || minor < 0)
-        return std::nullopt;
+    if (!text || std::sscanf(text, "%d.%d", &major, &minor) != 2 || major < 0 || minor < 0) return std::nullopt;
     return GlxBinding::Version{major, minor};
 }
 
-GlxBinding& defaultGlxBinding() {
+GlxBinding& defaultGlxBinding()
+{
     static GlxBinding binding;
     return binding;
 }
 
-LONG GlxBinding::queryCapability(HAB) {
+LONG GlxBinding::queryCapability(HAB)
+{
     Display* display = pglDisplay();
     int errorBase = 0, eventBase = 0;
     return display && glXQueryExtension(display, &errorBase, &eventBase) ? 1 : 0;
 }
 
-void GlxBinding::queryVersion(HAB, int* major, int* minor) {
+void GlxBinding::queryVersion(HAB, int* major, int* minor)
+{
     Version version{0, 0};
     Display* display = pglDisplay();
     if (display) {
@@ -103,17 +111,15 @@ void GlxBinding::queryVersion(HAB, int* major, int* minor) {
             versions_.emplace(identity, version);
         }
     }
-    if (major)
-        *major = version.first;
-    if (minor)
-        *minor = version.second;
+    if (major) *major = version.first;
+    if (minor) *minor = version.second;
 }
 
-PVISUALCONFIG GlxBinding::chooseConfig(HAB, const int* attribList, BOOL) {
+PVISUALCONFIG GlxBinding::chooseConfig(HAB, const int* attribList, BOOL)
+{
     Display* display = pglDisplay();
     XVisualInfo* visual = display ? chooseGLVisual(display, attribList) : nullptr;
-    if (!visual)
-        return nullptr;
+    if (!visual) return nullptr;
     auto* config = static_cast<PVISUALCONFIG>(std::calloc(1, sizeof(VISUALCONFIG)));
     if (config) {
         auto attribute = [&](int name) {
@@ -137,22 +143,21 @@ PVISUALCONFIG GlxBinding::chooseConfig(HAB, const int* attribList, BOOL) {
     return config;
 }
 
-HGC GlxBinding::createContext(HAB, PVISUALCONFIG config, HGC shareList, BOOL direct) {
+HGC GlxBinding::createContext(HAB, PVISUALCONFIG config, HGC shareList, BOOL direct)
+{
     Display* display = pglDisplay();
-    if (!display || !config)
-        return 0;
+    if (!display || !config) return 0;
     XVisualInfo* visual = visualOf(display, *config);
-    if (!visual)
-        return 0;
+    if (!visual) return 0;
     GLXContext context = usableContext(display, visual, glxContext(shareList), direct);
     // Servers often refuse indirect contexts (Xvfb and Xorg do unless started with +iglx).
-    if (!context && !direct)
-        context = usableContext(display, visual, glxContext(shareList), true);
+    if (!context && !direct) context = usableContext(display, visual, glxContext(shareList), true);
     XFree(visual);
     return reinterpret_cast<HGC>(context);
 }
 
-GLXContext GlxBinding::usableContext(Display* display, XVisualInfo* visual, GLXContext share, bool direct) {
+GLXContext GlxBinding::usableContext(Display* display, XVisualInfo* visual, GLXContext share, bool direct)
+{
     GLXContext context = newContext(display, visual, share, direct);
     if (context && !contextVersion(display, visual, context)) {
         destroyQuietly(display, context);
@@ -161,7 +166,8 @@ GLXContext GlxBinding::usableContext(Display* display, XVisualInfo* visual, GLXC
     return context;
 }
 
-GLXContext GlxBinding::newContext(Display* display, XVisualInfo* visual, GLXContext share, bool direct) {
+GLXContext GlxBinding::newContext(Display* display, XVisualInfo* visual, GLXContext share, bool direct)
+{
     XErrorTrap trap(display);
     GLXContext context = glXCreateContext(display, visual, share, direct ? True : False);
     if (context && trap.failed()) {
@@ -171,8 +177,8 @@ GLXContext GlxBinding::newContext(Display* display, XVisualInfo* visual, GLXCont
     return context;
 }
 
-std::optional<GlxBinding::Version> GlxBinding::contextVersion(Display* display, XVisualInfo* visual,
-                                                              GLXContext context) {
+std::optional<GlxBinding::Version> GlxBinding::contextVersion(Display* display, XVisualInfo* visual, GLXContext context)
+{
     Display* previousDisplay = glXGetCurrentDisplay();
     GLXContext previousContext = glXGetCurrentContext();
     GLXDrawable previousDraw = glXGetCurrentDrawable();
@@ -192,23 +198,22 @@ std::optional<GlxBinding::Version> GlxBinding::contextVersion(Display* display, 
     return version;
 }
 
-LONG GlxBinding::isIndirect(HAB, HGC context) {
+LONG GlxBinding::isIndirect(HAB, HGC context)
+{
     Display* display = pglDisplay();
-    if (!display || !context)
-        return 0;
+    if (!display || !context) return 0;
     return glXIsDirect(display, glxContext(context)) ? 0 : 1;
 }
 
-BOOL GlxBinding::makeCurrent(HAB, HGC context, HWND window) {
+BOOL GlxBinding::makeCurrent(HAB, HGC context, HWND window)
+{
     Display* display = pglDisplay();
-    if (!display)
-        return FALSE;
+    if (!display) return FALSE;
     if (!context) {
         XErrorTrap trap(display);
         return glXMakeCurrent(display, None, nullptr) ? TRUE : FALSE;
     }
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     // Mesa's own requests (such as freeing what it kept for a window that has gone) may fail
     // inside the call without concerning this window, so the answer and the window decide.
     bool current = false;
@@ -226,30 +231,30 @@ BOOL GlxBinding::makeCurrent(HAB, HGC context, HWND window) {
     return current ? TRUE : FALSE;
 }
 
-void GlxBinding::swapBuffers(HAB, HWND window) {
+void GlxBinding::swapBuffers(HAB, HWND window)
+{
     Display* display = pglDisplay();
-    if (display && window)
-        glXSwapBuffers(display, window);
+    if (display && window) glXSwapBuffers(display, window);
 }
 
-void GlxBinding::waitGL(HAB) {
-    if (glXGetCurrentContext())
-        glXWaitGL();
+void GlxBinding::waitGL(HAB)
+{
+    if (glXGetCurrentContext()) glXWaitGL();
 }
 
-BOOL GlxBinding::destroyContext(HAB, HGC context) {
+BOOL GlxBinding::destroyContext(HAB, HGC context)
+{
     Display* display = pglDisplay();
-    if (!display || !context)
-        return FALSE;
+    if (!display || !context) return FALSE;
     destroyQuietly(display, glxContext(context));
     return TRUE;
 }
 
-BOOL GlxBinding::swapInterval(HAB, HWND window, int interval) {
+BOOL GlxBinding::swapInterval(HAB, HWND window, int interval)
+{
     Display* display = pglDisplay();
     const GLWindowVisual* visual = display ? glWindowVisual(display) : nullptr;
-    if (!visual || !window || interval < 0 || !glXGetCurrentContext())
-        return FALSE;
+    if (!visual || !window || interval < 0 || !glXGetCurrentContext()) return FALSE;
     switch (chooseSwapControl(glXQueryExtensionsString(display, visual->info.screen))) {
     case SwapControl::ext:
         if (auto set = glxFunction<SwapIntervalEXT>("glXSwapIntervalEXT")) {
@@ -266,12 +271,9 @@ BOOL GlxBinding::swapInterval(HAB, HWND window, int interval) {
         if (auto set = glxFunction<SwapIntervalSGI>("glXSwapIntervalSGI"); set && interval > 0)
             return set(interval) == 0 ? TRUE : FALSE;
         return FALSE;
-    case SwapControl::none:
-        break;
+    case SwapControl::none: break;
     }
     return FALSE;
 }
 
-double GlxBinding::refreshRate(HAB, HWND window) {
-    return monitorRefreshRate(pglDisplay(), window);
-}
+double GlxBinding::refreshRate(HAB, HWND window) { return monitorRefreshRate(pglDisplay(), window); }

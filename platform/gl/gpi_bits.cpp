@@ -14,21 +14,19 @@
 
 namespace {
 
-std::optional<XWindowAttributes> drawableAttributes(Display* display, HPS hps) {
+std::optional<XWindowAttributes> drawableAttributes(Display* display, HPS hps)
+{
     XWindowAttributes attributes{};
-    if (!queryWindowAttributes(display, hps, &attributes))
-        return std::nullopt;
+    if (!queryWindowAttributes(display, hps, &attributes)) return std::nullopt;
     return attributes;
 }
 
-bool isTrueColor(const Visual* visual) {
-    return visual->c_class == TrueColor || visual->c_class == DirectColor;
-}
+bool isTrueColor(const Visual* visual) { return visual->c_class == TrueColor || visual->c_class == DirectColor; }
 
 // Places an 8-bit component into a colour mask of any width.
-unsigned long component(unsigned value, unsigned long mask) {
-    if (!mask)
-        return 0;
+unsigned long component(unsigned value, unsigned long mask)
+{
+    if (!mask) return 0;
     int shift = std::countr_zero(mask);
     int width = std::popcount(mask);
     unsigned long scaled = width <= 8 ? value >> (8 - width) : (unsigned long)value << (width - 8);
@@ -41,41 +39,35 @@ struct Rect {
 
 }  // namespace
 
-LONG GpiQueryPaletteInfo(HPAL hpal, HPS hps, ULONG, ULONG, ULONG count, ULONG*) {
+LONG GpiQueryPaletteInfo(HPAL hpal, HPS hps, ULONG, ULONG, ULONG count, ULONG*)
+{
     Display* display = pglDisplay();
-    if (hpal || count || !display)
-        return 0;
+    if (hpal || count || !display) return 0;
     auto attributes = drawableAttributes(display, hps);
-    if (!attributes)
-        return 0;
+    if (!attributes) return 0;
     const Visual* visual = attributes->visual;
-    if (isTrueColor(visual))
-        return LONG(1) << std::popcount(visual->red_mask | visual->green_mask | visual->blue_mask);
+    if (isTrueColor(visual)) return LONG(1) << std::popcount(visual->red_mask | visual->green_mask | visual->blue_mask);
     return visual->map_entries;
 }
 
-LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG count, const POINTL* points,
-                 LONG rop, ULONG) {
+LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG count, const POINTL* points, LONG rop,
+                 ULONG)
+{
     Display* display = pglDisplay();
-    if (!display || !bits || !info || !points || count < 2 || rop != ROP_SRCCOPY)
-        return GPI_ERROR;
+    if (!display || !bits || !info || !points || count < 2 || rop != ROP_SRCCOPY) return GPI_ERROR;
     if (info->cbFix < 16 || info->cPlanes != 1 || info->cBitCount != 24 ||
         (info->cbFix >= 20 && info->ulCompression != BCA_UNCOMP))
         return GPI_ERROR;
     auto attributes = drawableAttributes(display, hps);
-    if (!attributes || !isTrueColor(attributes->visual))
-        return GPI_ERROR;
+    if (!attributes || !isTrueColor(attributes->visual)) return GPI_ERROR;
 
     const long bitmapWidth = info->cx, bitmapHeight = info->cy;
     const long stride = (bitmapWidth * 3 + 3) & ~3L;
     const Rect target{points[0].x, points[0].y, long(points[1].x) - points[0].x, long(points[1].y) - points[0].y};
     Rect source{0, 0, target.width, target.height};
-    if (count >= 3)
-        source.x = points[2].x, source.y = points[2].y;
-    if (count >= 4)
-        source.width = long(points[3].x) - points[2].x, source.height = long(points[3].y) - points[2].y;
-    if (target.width <= 0 || target.height <= 0)
-        return GPI_OK;
+    if (count >= 3) source.x = points[2].x, source.y = points[2].y;
+    if (count >= 4) source.width = long(points[3].x) - points[2].x, source.height = long(points[3].y) - points[2].y;
+    if (target.width <= 0 || target.height <= 0) return GPI_OK;
     if (source.width <= 0 || source.height <= 0 || source.x < 0 || source.y < 0 ||
         source.x + source.width > bitmapWidth || source.y + source.height > bitmapHeight)
         return GPI_ERROR;
@@ -84,8 +76,7 @@ LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG 
     const long drawableHeight = attributes->height;
     const long left = std::max(target.x, 0L), right = std::min(target.x + target.width, long(attributes->width));
     const long bottom = std::max(target.y, 0L), top = std::min(target.y + target.height, drawableHeight);
-    if (left >= right || bottom >= top)
-        return GPI_OK;
+    if (left >= right || bottom >= top) return GPI_OK;
     const unsigned width = unsigned(right - left), height = unsigned(top - bottom);
     const long topRow = drawableHeight - top;
 
@@ -96,11 +87,9 @@ LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG 
     };
     std::unique_ptr<XImage, ImageDeleter> image(
         XCreateImage(display, visual, attributes->depth, ZPixmap, 0, nullptr, width, height, 32, 0));
-    if (!image)
-        return GPI_ERROR;
+    if (!image) return GPI_ERROR;
     image->data = static_cast<char*>(std::malloc(std::size_t(image->bytes_per_line) * height));
-    if (!image->data)
-        return GPI_ERROR;
+    if (!image->data) return GPI_ERROR;
     // Pixels are written in this machine's order; XPutImage swaps them for the server if needed.
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     XInitImage(image.get());
@@ -122,8 +111,8 @@ LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG 
         char* out = image->data + std::size_t(row) * image->bytes_per_line;
         for (unsigned column = 0; column < width; ++column) {
             const BYTE* bgr = line + sourceColumn[column] * 3;
-            unsigned long pixel = fill | component(bgr[2], visual->red_mask) |
-                                  component(bgr[1], visual->green_mask) | component(bgr[0], visual->blue_mask);
+            unsigned long pixel = fill | component(bgr[2], visual->red_mask) | component(bgr[1], visual->green_mask) |
+                                  component(bgr[0], visual->blue_mask);
             switch (image->bits_per_pixel) {
             case 32: reinterpret_cast<std::uint32_t*>(out)[column] = std::uint32_t(pixel); break;
             case 16: reinterpret_cast<std::uint16_t*>(out)[column] = std::uint16_t(pixel); break;
@@ -137,8 +126,7 @@ LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG 
         void operator()(GC gc) const { XFreeGC(display, gc); }
     };
     std::unique_ptr<std::remove_pointer_t<GC>, GcDeleter> gc(XCreateGC(display, hps, 0, nullptr), GcDeleter{display});
-    if (!gc)
-        return GPI_ERROR;
+    if (!gc) return GPI_ERROR;
     XPutImage(display, hps, gc.get(), image.get(), 0, 0, int(left), int(topRow), width, height);
     XFlush(display);
     return GPI_OK;

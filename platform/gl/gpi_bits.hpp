@@ -31,5 +31,5 @@ LONG GpiQueryPaletteInfo(HPAL hpal, HPS hps, ULONG options, ULONG start, ULONG c
 // is the target's size); coordinates have their origin at the drawable's lower left. The source
 // is stretched to the target by the nearest pixel. Only ROP_SRCCOPY; the options are not used.
 // GPI_ERROR for other bit counts or visuals, or a drawable that is not there.
-LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG count, const POINTL* points,
-                 LONG rop, ULONG options);
+LONG GpiDrawBits(HPS hps, const void* bits, const BITMAPINFOHEADER2* info, LONG count, const POINTL* points, LONG rop,
+                 ULONG options);

@@ -4,7 +4,7 @@
 
 #include <X11/Xlibint.h>  // XESetCloseDisplay
 
-void callWhenDisplayCloses(Display* display, int (*fn)(Display*, XExtCodes*)) {
-    if (XExtCodes* codes = XAddExtension(display))
-        XESetCloseDisplay(display, codes->extension, fn);
+void callWhenDisplayCloses(Display* display, int (*fn)(Display*, XExtCodes*))
+{
+    if (XExtCodes* codes = XAddExtension(display)) XESetCloseDisplay(display, codes->extension, fn);
 }

@@ -13,7 +13,8 @@ std::atomic<unsigned long> firstSerial{0};
 std::atomic<bool> trapFailed{false};
 std::atomic<XErrorHandler> previousHandler{nullptr};
 
-int trapHandler(Display* display, XErrorEvent* error) {
+int trapHandler(Display* display, XErrorEvent* error)
+{
     if (display == trappedDisplay.load() && error->serial >= firstSerial.load()) {
         trapFailed = true;
         return 0;
@@ -24,7 +25,8 @@ int trapHandler(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-XErrorTrap::XErrorTrap(Display* display) : display_(display) {
+XErrorTrap::XErrorTrap(Display* display) : display_(display)
+{
     // The display first: a thread that holds it (nested locks are allowed) may take a trap.
     XLockDisplay(display_);
     trapMutex.lock();
@@ -35,7 +37,8 @@ XErrorTrap::XErrorTrap(Display* display) : display_(display) {
     previousHandler = XSetErrorHandler(trapHandler);
 }
 
-XErrorTrap::~XErrorTrap() {
+XErrorTrap::~XErrorTrap()
+{
     XSync(display_, False);
     XSetErrorHandler(previousHandler.load());
     trappedDisplay = nullptr;
@@ -43,12 +46,14 @@ XErrorTrap::~XErrorTrap() {
     XUnlockDisplay(display_);
 }
 
-bool XErrorTrap::failed() {
+bool XErrorTrap::failed()
+{
     XSync(display_, False);
     return trapFailed.load();
 }
 
-bool queryWindowAttributes(Display* display, Window window, XWindowAttributes* attributes) {
+bool queryWindowAttributes(Display* display, Window window, XWindowAttributes* attributes)
+{
     XErrorTrap trap(display);
     return window && XGetWindowAttributes(display, window, attributes) && !trap.failed();
 }

@@ -8,14 +8,39 @@ public:
     // The colour table's indices; paleGray (15) is the dialogs' grey, black is 7.
     // clang-format off: a table, kept as a grid
     enum Color {
-        white = 0, blue, red, pink, green, cyan, yellow, black,
-        darkGray, darkBlue, darkRed, darkPink, darkGreen, darkCyan, brown, paleGray
+        white = 0,
+        blue,
+        red,
+        pink,
+        green,
+        cyan,
+        yellow,
+        black,
+        darkGray,
+        darkBlue,
+        darkRed,
+        darkPink,
+        darkGreen,
+        darkCyan,
+        brown,
+        paleGray
     };
     // The system's colours of windows and controls.
     enum SystemColor {
-        dialogBackground, windowBackground, windowText, buttonMiddle, buttonLight, buttonDark,
-        buttonDefault, disabledText, highlightBackground, highlightText, entryBackground, titleActive,
-        titleText, frameBorder
+        dialogBackground,
+        windowBackground,
+        windowText,
+        buttonMiddle,
+        buttonLight,
+        buttonDark,
+        buttonDefault,
+        disabledText,
+        highlightBackground,
+        highlightText,
+        entryBackground,
+        titleActive,
+        titleText,
+        frameBorder
     };
     // clang-format on
 
@@ -34,9 +59,9 @@ public:
 private:
     static constexpr IColor fromIndex(Color named)
     {
-        constexpr std::uint32_t table[16] = {
-            0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-            0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+        constexpr std::uint32_t table[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF,
+                                             0xFFFF00, 0x000000, 0x808080, 0x000080, 0x800000, 0x800080,
+                                             0x008000, 0x008080, 0x808000, 0xCCCCCC};
         return fromRgb(table[unsigned(named) & 15]);
     }
     std::uint8_t red_, green_, blue_;

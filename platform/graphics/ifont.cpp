@@ -36,8 +36,7 @@ std::string IFont::familyList() const
 {
     std::string lower = name_.lowerCase().str();
     for (const FaceMapping& face : faces)
-        if (lower == face.system)
-            return face.families;
+        if (lower == face.system) return face.families;
     // Not a system name: the face itself if installed, else the system font's stand-in.
     std::string cleaned;
     std::copy_if(name_.str().begin(), name_.str().end(), std::back_inserter(cleaned),

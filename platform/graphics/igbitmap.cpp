@@ -17,8 +17,7 @@ namespace {
 
 PixelRecord decodeResource(std::span<const std::uint8_t> data, ULONG id)
 {
-    if (data.empty())
-        throw IAccessError("bitmap resource " + std::to_string(id) + " not found");
+    if (data.empty()) throw IAccessError("bitmap resource " + std::to_string(id) + " not found");
     return decodeBmp(data);
 }
 
@@ -91,7 +90,8 @@ struct IGBitmap::Pixels {
 };
 
 IGBitmap::IGBitmap(const PixelRecord& picture)
-    : rgb_(std::make_shared<const std::vector<std::uint32_t>>(expandToRgb32(picture))), width_(picture.width),
+    : rgb_(std::make_shared<const std::vector<std::uint32_t>>(expandToRgb32(picture))),
+      width_(picture.width),
       height_(picture.height)
 {
     rebuild();
@@ -149,8 +149,7 @@ const IGBitmap& IGBitmap::drawOn(IGraphicContext& context) const
 
 IColor IGBitmap::pixel(long x, long y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        throw IInvalidParameter("pixel outside the bitmap");
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) throw IInvalidParameter("pixel outside the bitmap");
     return IColor::fromRgb((*rgb_)[std::size_t((height_ - 1 - y) * width_ + x)]);
 }
 
@@ -159,11 +158,9 @@ cairo_surface_t* IGBitmap::surfaceFor(int depth) const
     Pixels& pixels = *pixels_;
     std::lock_guard guard(pixels.lock);
     if (viewOption_ == errorDiffusion && depth == 16) {
-        if (!pixels.dithered)
-            pixels.dithered = pixels.make(diffuseTo565(*rgb_, width_, height_));
+        if (!pixels.dithered) pixels.dithered = pixels.make(diffuseTo565(*rgb_, width_, height_));
         return pixels.dithered.get();
     }
-    if (!pixels.plain)
-        pixels.plain = pixels.make(*rgb_);
+    if (!pixels.plain) pixels.plain = pixels.make(*rgb_);
     return pixels.plain.get();
 }

@@ -45,9 +45,17 @@ public:
     IGBitmap& setTransparencyColor(const IColor& color);
     IGBitmap& resetTransparencyColor();
 
-    IGBitmap& setViewOption(ViewOption option) { viewOption_ = option; return *this; }
+    IGBitmap& setViewOption(ViewOption option)
+    {
+        viewOption_ = option;
+        return *this;
+    }
 
-    IGBitmap& moveTo(const IPoint& position) { position_ = position; return *this; }
+    IGBitmap& moveTo(const IPoint& position)
+    {
+        position_ = position;
+        return *this;
+    }
     IPoint position() const { return position_; }
 
     // Draws at the bitmap's position.

@@ -29,8 +29,7 @@ public:
     {
         XLockDisplay(display_);
         RECTL rect{};
-        if (!context.cr_ || !WinQueryWindowRect(context.window_, &rect) || rect.xRight <= 0 || rect.yTop <= 0)
-            return;
+        if (!context.cr_ || !WinQueryWindowRect(context.window_, &rect) || rect.xRight <= 0 || rect.yTop <= 0) return;
         height_ = rect.yTop;
         cairo_xlib_surface_set_size(context.surface_, rect.xRight, rect.yTop);
         cr_ = context.cr_;
@@ -63,8 +62,7 @@ public:
     }
     void fill(const IRectangle& r, const IColor& color) const
     {
-        if (r.isEmpty())
-            return;
+        if (r.isEmpty()) return;
         setSource(cr_, color);
         addRectangle(r);
         cairo_fill(cr_);
@@ -108,10 +106,8 @@ IGraphicContext::~IGraphicContext()
 {
     Display* display = platformDisplay();
     XLockDisplay(display);
-    if (cr_)
-        cairo_destroy(cr_);
-    if (surface_)
-        cairo_surface_destroy(surface_);
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
     XUnlockDisplay(display);
 }
 
@@ -125,20 +121,16 @@ ISize IGraphicContext::size() const
 IGraphicContext& IGraphicContext::drawRectangle(const IRectangle& rect)
 {
     Drawing drawing(*this);
-    if (!drawing.cr() || rect.isEmpty())
-        return *this;
-    if (operation_ != frame)
-        drawing.fill(rect, fillColor_);
-    if (operation_ != fill)
-        drawing.fillRing(rect, penWidth_, penColor_);
+    if (!drawing.cr() || rect.isEmpty()) return *this;
+    if (operation_ != frame) drawing.fill(rect, fillColor_);
+    if (operation_ != fill) drawing.fillRing(rect, penWidth_, penColor_);
     return *this;
 }
 
 IGraphicContext& IGraphicContext::fillRectangle(const IRectangle& rect, const IColor& color)
 {
     Drawing drawing(*this);
-    if (drawing.cr())
-        drawing.fill(rect, color);
+    if (drawing.cr()) drawing.fill(rect, color);
     return *this;
 }
 
@@ -147,8 +139,7 @@ IGraphicContext& IGraphicContext::drawLine(const IPoint& from, const IPoint& to)
     position_ = to;
     Drawing drawing(*this);
     cairo_t* cr = drawing.cr();
-    if (!cr)
-        return *this;
+    if (!cr) return *this;
     // Through the pixels' centres, square caps: both end pixels are drawn.
     setSource(cr, penColor_);
     cairo_set_line_width(cr, double(penWidth_));
@@ -167,8 +158,7 @@ IRectangle IGraphicContext::drawText(const IString& text, const IPoint& at)
     IRectangle box(at, layout.size());
     position_ = IPoint(box.maxX(), at.y());
     Drawing drawing(*this);
-    if (drawing.cr())
-        layout.draw(drawing.cr(), double(at.x()), drawing.top(at.y(), box.height()), penColor_);
+    if (drawing.cr()) layout.draw(drawing.cr(), double(at.x()), drawing.top(at.y(), box.height()), penColor_);
     return box;
 }
 
@@ -177,9 +167,10 @@ IRectangle IGraphicContext::drawText(const IString& text, const IRectangle& box,
     TextLayout layout(font_, text.view());
     unsigned horizontal = flags & 0x3;
     if (flags & wordBreak)
-        layout.wrapAt(box.width()).setAlignment(horizontal == alignCenter  ? TextLayout::center
-                                                : horizontal == alignRight ? TextLayout::right
-                                                                           : TextLayout::left);
+        layout.wrapAt(box.width())
+            .setAlignment(horizontal == alignCenter  ? TextLayout::center
+                          : horizontal == alignRight ? TextLayout::right
+                                                     : TextLayout::left);
     ISize size = layout.size();
     long x = box.minX();
     if (!(flags & wordBreak) && horizontal == alignCenter)
@@ -205,14 +196,13 @@ IRectangle IGraphicContext::drawText(const IString& text, const IRectangle& box,
 IGraphicContext& IGraphicContext::draw3DEdge(const IRectangle& rect, Edge edge, long width)
 {
     Drawing drawing(*this);
-    if (!drawing.cr())
-        return *this;
+    if (!drawing.cr()) return *this;
     const IColor upperLeft = edge == raised ? look::edgeLight : look::edgeShadow;
     const IColor lowerRight = edge == raised ? look::edgeShadow : look::edgeLight;
     for (long i = 0; i < width && rect.width() > 2 * i && rect.height() > 2 * i; ++i) {
         IRectangle r(rect.minX() + i, rect.minY() + i, rect.maxX() - i, rect.maxY() - i);
-        drawing.fill(IRectangle(r.minX(), r.maxY() - 1, r.maxX(), r.maxY()), upperLeft);   // top
-        drawing.fill(IRectangle(r.minX(), r.minY(), r.minX() + 1, r.maxY()), upperLeft);   // left
+        drawing.fill(IRectangle(r.minX(), r.maxY() - 1, r.maxX(), r.maxY()), upperLeft);       // top
+        drawing.fill(IRectangle(r.minX(), r.minY(), r.minX() + 1, r.maxY()), upperLeft);       // left
         drawing.fill(IRectangle(r.minX() + 1, r.minY(), r.maxX(), r.minY() + 1), lowerRight);  // bottom
         drawing.fill(IRectangle(r.maxX() - 1, r.minY(), r.maxX(), r.maxY() - 1), lowerRight);  // right
     }
@@ -223,8 +213,7 @@ IGraphicContext& IGraphicContext::drawButtonEdge(const IRectangle& rect, bool pr
 {
     {
         Drawing drawing(*this);
-        if (!drawing.cr())
-            return *this;
+        if (!drawing.cr()) return *this;
         drawing.fillRing(rect, 1, look::edgeDark);
     }
     IRectangle inner(rect.minX() + 1, rect.minY() + 1, rect.maxX() - 1, rect.maxY() - 1);
@@ -235,8 +224,7 @@ IGraphicContext& IGraphicContext::drawFocusRect(const IRectangle& rect)
 {
     Drawing drawing(*this);
     cairo_t* cr = drawing.cr();
-    if (!cr || rect.isEmpty())
-        return *this;
+    if (!cr || rect.isEmpty()) return *this;
     // Every other pixel of the outline, counted around from the lower left.
     setSource(cr, look::text);
     auto dot = [&](long x, long y) { cairo_rectangle(cr, x, drawing.top(y), 1, 1); };
@@ -257,8 +245,7 @@ IGraphicContext& IGraphicContext::drawBitmap(const IGBitmap& bitmap, const IPoin
 {
     Drawing drawing(*this);
     cairo_t* cr = drawing.cr();
-    if (!cr)
-        return *this;
+    if (!cr) return *this;
     ISize size = bitmap.size();
     double top = drawing.top(at.y(), size.height());
     cairo_set_source_surface(cr, bitmap.surfaceFor(depth_), double(at.x()), top);

@@ -35,8 +35,12 @@ public:
     enum Edge { raised, sunken };
     // Text placement inside a box; combine one horizontal and one vertical flag.
     enum TextFlags : unsigned {
-        alignLeft = 0x0, alignCenter = 0x1, alignRight = 0x2,
-        alignTop = 0x0, alignVerticalCenter = 0x4, alignBottom = 0x8,
+        alignLeft = 0x0,
+        alignCenter = 0x1,
+        alignRight = 0x2,
+        alignTop = 0x0,
+        alignVerticalCenter = 0x4,
+        alignBottom = 0x8,
         wordBreak = 0x10  // break lines at words to fit the box's width
     };
 
@@ -52,18 +56,42 @@ public:
     // Bits per pixel of the surface's visual: 16 on a 65536-colour display.
     int colorDepth() const { return depth_; }
 
-    IGraphicContext& setFillColor(const IColor& color) { fillColor_ = color; return *this; }
+    IGraphicContext& setFillColor(const IColor& color)
+    {
+        fillColor_ = color;
+        return *this;
+    }
     IColor fillColor() const { return fillColor_; }
-    IGraphicContext& setPenColor(const IColor& color) { penColor_ = color; return *this; }
+    IGraphicContext& setPenColor(const IColor& color)
+    {
+        penColor_ = color;
+        return *this;
+    }
     IColor penColor() const { return penColor_; }
-    IGraphicContext& setDrawOperation(DrawOperation operation) { operation_ = operation; return *this; }
+    IGraphicContext& setDrawOperation(DrawOperation operation)
+    {
+        operation_ = operation;
+        return *this;
+    }
     DrawOperation drawOperation() const { return operation_; }
-    IGraphicContext& setPenWidth(long width) { penWidth_ = width < 1 ? 1 : width; return *this; }
-    IGraphicContext& setCurrentFont(const IFont& font) { font_ = font; return *this; }
+    IGraphicContext& setPenWidth(long width)
+    {
+        penWidth_ = width < 1 ? 1 : width;
+        return *this;
+    }
+    IGraphicContext& setCurrentFont(const IFont& font)
+    {
+        font_ = font;
+        return *this;
+    }
     const IFont& currentFont() const { return font_; }
     IPoint currentDrawingPosition() const { return position_; }
     // Limits all drawing to the rectangle; an empty rectangle lifts the limit.
-    IGraphicContext& setClipRect(const IRectangle& rect) { clip_ = rect; return *this; }
+    IGraphicContext& setClipRect(const IRectangle& rect)
+    {
+        clip_ = rect;
+        return *this;
+    }
 
     // By the draw operation, the outline pen-wide inside the rectangle.
     IGraphicContext& drawRectangle(const IRectangle& rect);

@@ -4,7 +4,6 @@
 
 IGraphicContext& IPaintEvent::graphicContext() const
 {
-    if (!context_)
-        context_ = std::make_shared<IGraphicContext>(handle());
+    if (!context_) context_ = std::make_shared<IGraphicContext>(handle());
     return *context_;
 }

@@ -94,8 +94,7 @@ TextLayout::Metrics TextLayout::metrics(const IFont& font)
     Key key{font.familyList(), font.pointSize(), font.isBold()};
     {
         std::lock_guard guard(lock);
-        if (auto it = known.find(key); it != known.end())
-            return it->second;
+        if (auto it = known.find(key); it != known.end()) return it->second;
     }
     // The line of a layout, so that a line measured here is as high as a line drawn.
     TextLayout sample(font, "Ag");

@@ -24,13 +24,20 @@ DibHeader readDibHeader(std::span<const std::uint8_t> file, std::size_t offset)
         h.bitCount = in.le16();
         return h;
     }
-    if (h.headerSize < 16 || h.headerSize > 64) throw IInvalidRequest("The bitmap header is of a kind this reader does not read.");
+    if (h.headerSize < 16 || h.headerSize > 64)
+        throw IInvalidRequest("The bitmap header is of a kind this reader does not read.");
     in.seek(offset);
     const std::uint8_t* raw = in.take(h.headerSize);
     std::uint8_t fields[64] = {};
     std::memcpy(fields, raw, h.headerSize);
-    auto le32 = [&](int at) { ByteReader r({fields, 64}, std::size_t(at)); return r.le32(); };
-    auto le16 = [&](int at) { ByteReader r({fields, 64}, std::size_t(at)); return r.le16(); };
+    auto le32 = [&](int at) {
+        ByteReader r({fields, 64}, std::size_t(at));
+        return r.le32();
+    };
+    auto le16 = [&](int at) {
+        ByteReader r({fields, 64}, std::size_t(at));
+        return r.le16();
+    };
     h.width = std::int32_t(le32(4));
     h.height = std::int32_t(le32(8));
     h.planes = le16(12);
@@ -92,15 +99,17 @@ void decodeRunLength(ByteReader& in, PixelRecord& pic, std::uint32_t compression
                 x += in.u8();
                 y += in.u8();
             } else {
-                std::size_t dataBytes = compression == bmpRle4 ? (std::size_t(code) + 1) / 2
-                                                               : std::size_t(code) * pixelBytes;
+                std::size_t dataBytes =
+                    compression == bmpRle4 ? (std::size_t(code) + 1) / 2 : std::size_t(code) * pixelBytes;
                 const std::size_t present = std::min(dataBytes, in.remaining());
                 const std::uint8_t* data = in.take(present);
-                const int pixels = compression == bmpRle4 ? int(std::min<std::size_t>(code, 2 * present))
-                                                          : int(present / pixelBytes);
+                const int pixels =
+                    compression == bmpRle4 ? int(std::min<std::size_t>(code, 2 * present)) : int(present / pixelBytes);
                 for (int i = 0; i < pixels; ++i) {
-                    if (compression == bmpRle4) put(data + i / 2, i & 1);
-                    else put(data + std::size_t(i) * pixelBytes, 0);
+                    if (compression == bmpRle4)
+                        put(data + i / 2, i & 1);
+                    else
+                        put(data + std::size_t(i) * pixelBytes, 0);
                 }
                 if (present < dataBytes) return;
                 if ((dataBytes & 1) && in.has(1)) in.skip(1);

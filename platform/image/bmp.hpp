@@ -1,7 +1,7 @@
 // The platform's own bitmap reader: OS/2 2.0 bitmaps (information headers of 16 to 64 bytes,
 // 4-byte palette entries, uncompressed or run-length 4, 8 and 24) and the Windows bitmaps whose
-// 40-byte header has the same layout (their uncompressed 32-bit pixels become 24-bit ones). The first bitmap of an OS/2 bitmap array ("BA") is read.
-// Bytes in, a pixel record out; damaged data raises an IException.
+// 40-byte header has the same layout (their uncompressed 32-bit pixels become 24-bit ones). The first bitmap of an OS/2
+// bitmap array ("BA") is read. Bytes in, a pixel record out; damaged data raises an IException.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,9 @@
 class ByteReader {
 public:
     explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t position = 0)
-        : bytes_(bytes), position_(position) {}
+        : bytes_(bytes), position_(position)
+    {
+    }
 
     std::size_t position() const { return position_; }
     std::size_t remaining() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
@@ -36,17 +38,27 @@ public:
     }
 
     std::uint8_t u8() { return *take(1); }
-    std::uint16_t le16() { const std::uint8_t* p = take(2); return std::uint16_t(p[0] | (p[1] << 8)); }
+    std::uint16_t le16()
+    {
+        const std::uint8_t* p = take(2);
+        return std::uint16_t(p[0] | (p[1] << 8));
+    }
     std::uint32_t le32()
     {
         const std::uint8_t* p = take(4);
-        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+               (std::uint32_t(p[3]) << 24);
     }
-    std::uint16_t be16() { const std::uint8_t* p = take(2); return std::uint16_t((p[0] << 8) | p[1]); }
+    std::uint16_t be16()
+    {
+        const std::uint8_t* p = take(2);
+        return std::uint16_t((p[0] << 8) | p[1]);
+    }
     std::uint32_t be32()
     {
         const std::uint8_t* p = take(4);
-        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+               std::uint32_t(p[3]);
     }
 
     [[noreturn]] static void truncated() { throw IAccessError("The image data ends early."); }

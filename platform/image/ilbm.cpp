@@ -39,8 +39,10 @@ void unpackRow(ByteReader& in, bool packed, std::uint8_t* out, std::size_t lengt
         if (control == -128) continue;
         std::size_t count = control >= 0 ? std::size_t(control) + 1 : std::size_t(1 - control);
         if (count > length - done) throw IAccessError("A packed run passes the end of its row.");
-        if (control >= 0) std::memcpy(out + done, in.take(count), count);
-        else std::memset(out + done, in.u8(), count);
+        if (control >= 0)
+            std::memcpy(out + done, in.take(count), count);
+        else
+            std::memset(out + done, in.u8(), count);
         done += count;
     }
 }

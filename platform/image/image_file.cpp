@@ -6,7 +6,7 @@
 
 bool isReadableRegularFile(const char* path)
 {
-    struct stat info{};
+    struct stat info {};
     return path && *path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode) && ::access(path, R_OK) == 0;
 }
 
@@ -17,7 +17,7 @@ std::FILE* openImageFile(const char* path)
     // file is known to be regular.
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return nullptr;
@@ -36,10 +36,9 @@ std::optional<std::vector<std::uint8_t>> readImageFile(const char* path)
 {
     std::FILE* file = openImageFile(path);
     if (!file) return std::nullopt;
-    struct stat info{};
+    struct stat info {};
     std::optional<std::vector<std::uint8_t>> result;
-    if (::fstat(::fileno(file), &info) == 0 && info.st_size >= 0 &&
-        std::uint64_t(info.st_size) <= kMaxImageFileBytes) {
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size >= 0 && std::uint64_t(info.st_size) <= kMaxImageFileBytes) {
         std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
         if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) result = std::move(bytes);
     }

@@ -2,13 +2,12 @@
 
 #include <magick/api.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
 #include "platform/base/iexception.hpp"
-
 
 namespace {
 
@@ -16,15 +15,13 @@ namespace {
 // its usual extension. Only those the installed library can read are offered. Icons and PICT
 // files have readers of their own and are not offered here.
 constexpr std::pair<const char*, const char*> rasterFormats[] = {
-    {"BMP", "bmp"},   {"GIF", "gif"},   {"PNG", "png"},   {"JPEG", "jpg"},  {"TIFF", "tif"},
-    {"TGA", "tga"},   {"PCX", "pcx"},   {"DCX", "dcx"},   {"PPM", "ppm"},   {"PGM", "pgm"},
-    {"PBM", "pbm"},   {"PNM", "pnm"},   {"PAM", "pam"},   {"XBM", "xbm"},   {"XPM", "xpm"},
-    {"SGI", "sgi"},   {"SUN", "ras"},   {"WEBP", "webp"}, {"MNG", "mng"},
-    {"JNG", "jng"},   {"MIFF", "miff"}, {"XWD", "xwd"},   {"WBMP", "wbmp"}, {"DPX", "dpx"},
-    {"CIN", "cin"},   {"FITS", "fits"}, {"PCD", "pcd"},   {"VIFF", "viff"},
-    {"DCM", "dcm"},   {"PALM", "palm"}, {"MTV", "mtv"},   {"OTB", "otb"},   {"CUT", "cut"},
-    {"RLA", "rla"},   {"SCT", "sct"},   {"TIM", "tim"},   {"XCF", "xcf"},   {"JBIG", "jbg"},
-    {"PIX", "pix"},   {"AVS", "avs"},
+    {"BMP", "bmp"}, {"GIF", "gif"},   {"PNG", "png"},   {"JPEG", "jpg"},  {"TIFF", "tif"},  {"TGA", "tga"},
+    {"PCX", "pcx"}, {"DCX", "dcx"},   {"PPM", "ppm"},   {"PGM", "pgm"},   {"PBM", "pbm"},   {"PNM", "pnm"},
+    {"PAM", "pam"}, {"XBM", "xbm"},   {"XPM", "xpm"},   {"SGI", "sgi"},   {"SUN", "ras"},   {"WEBP", "webp"},
+    {"MNG", "mng"}, {"JNG", "jng"},   {"MIFF", "miff"}, {"XWD", "xwd"},   {"WBMP", "wbmp"}, {"DPX", "dpx"},
+    {"CIN", "cin"}, {"FITS", "fits"}, {"PCD", "pcd"},   {"VIFF", "viff"}, {"DCM", "dcm"},   {"PALM", "palm"},
+    {"MTV", "mtv"}, {"OTB", "otb"},   {"CUT", "cut"},   {"RLA", "rla"},   {"SCT", "sct"},   {"TIM", "tim"},
+    {"XCF", "xcf"}, {"JBIG", "jbg"},  {"PIX", "pix"},   {"AVS", "avs"},
 };
 
 void quietHandler(const ExceptionType, const char*, const char*) {}

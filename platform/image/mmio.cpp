@@ -95,8 +95,7 @@ LONG mmioSendMessage(HMMIO file, USHORT message, std::intptr_t param1, std::intp
         file->current = int(param1);
         file->readPosition = 0;
         return LONG(MMIO_SUCCESS);
-    default:
-        return LONG(MMIO_ERROR);
+    default: return LONG(MMIO_ERROR);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace {
 // 64 Mi pixels: an 8192 x 8192 picture.
 std::atomic<std::uint64_t> pixelLimit{std::uint64_t(1) << 26};
-}
+}  // namespace
 
 std::uint64_t imagePixelLimit() { return pixelLimit.load(); }
 void setImagePixelLimit(std::uint64_t pixels) { pixelLimit.store(pixels); }

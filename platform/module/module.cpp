@@ -10,8 +10,7 @@
 std::string platformLibraryDirectory()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&platformLibraryDirectory), &info) == 0 || !info.dli_fname)
-        return ".";
+    if (dladdr(reinterpret_cast<void*>(&platformLibraryDirectory), &info) == 0 || !info.dli_fname) return ".";
     std::string path = info.dli_fname;
     auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -90,8 +89,8 @@ IDynamicLinkLibrary::IDynamicLinkLibrary(const char* moduleName) : name_(moduleN
     char failName[260] = {};
     if (DosLoadModule(failName, sizeof failName, moduleName, &handle_) != NO_ERROR) {
         const char* why = dlerror();
-        throw IAccessError(std::string("library ") + (moduleName ? moduleName : "(null)") +
-                           " could not be loaded" + (why ? std::string(": ") + why : std::string()));
+        throw IAccessError(std::string("library ") + (moduleName ? moduleName : "(null)") + " could not be loaded" +
+                           (why ? std::string(": ") + why : std::string()));
     }
 }
 

@@ -23,13 +23,13 @@ struct PlatformExport {
 // The table itself has internal linkage and is reached through the exported function
 // platform_exports(): function pointers make it dynamically initialised, and an exported array
 // would be written through the global symbol, which may resolve to another library's table.
-#define PLATFORM_EXPORTS(...)                                                                   \
-    namespace {                                                                                 \
+#define PLATFORM_EXPORTS(...)                                                                       \
+    namespace {                                                                                     \
     const PlatformExport platformExportTable[] = {__VA_ARGS__ __VA_OPT__(, ){0, nullptr, nullptr}}; \
-    }                                                                                           \
-    extern "C" __attribute__((visibility("default"))) const PlatformExport* platform_exports()  \
-    {                                                                                           \
-        return platformExportTable;                                                             \
+    }                                                                                               \
+    extern "C" __attribute__((visibility("default"))) const PlatformExport* platform_exports()      \
+    {                                                                                               \
+        return platformExportTable;                                                                 \
     }
 
 template <typename F>

@@ -12,10 +12,7 @@ IProfile::IProfile(Resolved, const std::string& absolutePath)
     path_ = canonicalProfilePath(absolutePath);
 }
 
-IProfile IProfile::userProfile()
-{
-    return IProfile(Resolved{}, userProfilePath());
-}
+IProfile IProfile::userProfile() { return IProfile(Resolved{}, userProfilePath()); }
 
 IProfile& IProfile::setDefaultApplicationName(const char* applicationName)
 {
@@ -24,10 +21,7 @@ IProfile& IProfile::setDefaultApplicationName(const char* applicationName)
     return *this;
 }
 
-IString IProfile::defaultApplicationName() const
-{
-    return defaultApplication_;
-}
+IString IProfile::defaultApplicationName() const { return defaultApplication_; }
 
 std::string IProfile::application(const char* applicationName) const
 {
@@ -90,8 +84,7 @@ IProfile& IProfile::addOrReplaceElementWithKey(const char* keyName, long value, 
     return *this;
 }
 
-IProfile& IProfile::addOrReplaceElementWithKey(const char* keyName, const IString& value,
-                                               const char* applicationName)
+IProfile& IProfile::addOrReplaceElementWithKey(const char* keyName, const IString& value, const char* applicationName)
 {
     data_ = changeProfileFile(path_, Change::writeKey, application(applicationName), IProfile::keyName(keyName),
                               value.view());
@@ -116,10 +109,7 @@ unsigned long IProfile::numberOfKeys(const char* applicationName) const
     return keys ? keys->size() : 0;
 }
 
-unsigned long IProfile::numberOfApplications() const
-{
-    return data_.applications().size();
-}
+unsigned long IProfile::numberOfApplications() const { return data_.applications().size(); }
 
 std::vector<IString> IProfile::applicationNames() const
 {
@@ -139,7 +129,4 @@ std::vector<IString> IProfile::keyNames(const char* applicationName) const
     return names;
 }
 
-IString IProfile::name() const
-{
-    return IString(path_);
-}
+IString IProfile::name() const { return IString(path_); }

@@ -173,7 +173,7 @@ void removeStaleTemporaryFiles(const std::string& path)
         ::close(fd);
         return;
     }
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     while (const dirent* entry = ::readdir(entries.get())) {
         if (!isTemporaryName(entry->d_name, base)) continue;
@@ -273,8 +273,7 @@ std::string absoluteProfilePath(const char* name)
     if (name[0] == '/') return name;
     std::vector<char> buffer(PATH_MAX);
     while (!::getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            fail(name, "cannot be opened: the current folder is unknown", errno);
+        if (errno != ERANGE) fail(name, "cannot be opened: the current folder is unknown", errno);
         buffer.resize(buffer.size() * 2);
     }
     std::string path = buffer.data();
@@ -293,8 +292,9 @@ std::string homeFolder()
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
         *found->pw_dir)
         return found->pw_dir;
-    throw IAccessError("The settings folder cannot be found: XDG_CONFIG_HOME and HOME are unset and the user "
-                       "has no home folder");
+    throw IAccessError(
+        "The settings folder cannot be found: XDG_CONFIG_HOME and HOME are unset and the user "
+        "has no home folder");
 }
 
 std::string settingsFolder()
@@ -334,10 +334,7 @@ std::string canonicalProfilePath(const std::string& absolutePath)
     return path;
 }
 
-ProfileData readProfileFile(const std::string& path, bool create)
-{
-    return parse(readBytes(path, create).text, path);
-}
+ProfileData readProfileFile(const std::string& path, bool create) { return parse(readBytes(path, create).text, path); }
 
 ProfileData changeProfileFile(const std::string& path, Change change, std::string_view app, std::string_view key,
                               std::string_view value)

@@ -59,7 +59,7 @@ enum class Change { writeKey, deleteKey, deleteApplication };
 
 // Applies one change under the lock as described above and returns the file's new content.
 // Nothing is saved when the change finds nothing to do.
-ProfileData changeProfileFile(const std::string& path, Change change, std::string_view app,
-                              std::string_view key = {}, std::string_view value = {});
+ProfileData changeProfileFile(const std::string& path, Change change, std::string_view app, std::string_view key = {},
+                              std::string_view value = {});
 
 }  // namespace nimgl::profile

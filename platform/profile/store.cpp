@@ -90,9 +90,8 @@ bool appendEscaped(std::string& out, std::string_view bytes, Field field)
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         // A name's own syntax characters, all ASCII, take the \x form like unprintable bytes.
-        const bool special = field == Field::name &&
-                             (c == '[' || c == ']' || c == '=' || c == '"' || c == ';' || c == '#' ||
-                              (c == ' ' && (i == 0 || i + 1 == bytes.size())));
+        const bool special = field == Field::name && (c == '[' || c == ']' || c == '=' || c == '"' || c == ';' ||
+                                                      c == '#' || (c == ' ' && (i == 0 || i + 1 == bytes.size())));
         if (c == '\\') {
             out += "\\\\";
         } else if (c == '"' && field == Field::string) {
@@ -116,8 +115,8 @@ struct Context {
 
     [[noreturn]] void fail(const std::string& what) const
     {
-        throw IAccessError("Profile file \"" + std::string(file) + "\" is damaged at line " +
-                           std::to_string(line) + ": " + what);
+        throw IAccessError("Profile file \"" + std::string(file) + "\" is damaged at line " + std::to_string(line) +
+                           ": " + what);
     }
 };
 
@@ -178,8 +177,7 @@ std::size_t readName(std::string_view line, std::size_t i, char stop, std::strin
 std::string readValue(std::string_view line, std::size_t i, const Context& ctx)
 {
     i = skipBlanks(line, i);
-    if (i == line.size())
-        ctx.fail("the value after '=' is missing (a zero-length value is written \"\")");
+    if (i == line.size()) ctx.fail("the value after '=' is missing (a zero-length value is written \"\")");
     std::string out;
     if (line[i] == '"') {
         ++i;
@@ -295,8 +293,7 @@ ProfileData parse(std::string_view text, std::string_view fileName)
 {
     if (text.size() > maxProfileSize)
         throw IAccessError("Profile file \"" + std::string(fileName) + "\" is " + std::to_string(text.size()) +
-                           " bytes long, more than the limit of " + std::to_string(maxProfileSize >> 20) +
-                           " MiB");
+                           " bytes long, more than the limit of " + std::to_string(maxProfileSize >> 20) + " MiB");
     ProfileData data;
     Context ctx{fileName, 0};
     std::size_t pos = 0;
@@ -322,8 +319,7 @@ ProfileData parse(std::string_view text, std::string_view fileName)
             continue;
         }
         const std::size_t equals = readName(line, i, '=', name, ctx);
-        if (equals == npos)
-            ctx.fail("the line is neither [application], key=value, a comment nor blank (no '=')");
+        if (equals == npos) ctx.fail("the line is neither [application], key=value, a comment nor blank (no '=')");
         if (!current) ctx.fail("key \"" + displayText(name) + "\" comes before the first [application] line");
         std::string value = readValue(line, equals + 1, ctx);
         if (current->contains(name)) ctx.fail("key \"" + displayText(name) + "\" appears twice in its application");

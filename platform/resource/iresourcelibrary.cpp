@@ -7,14 +7,19 @@
 namespace {
 
 template <typename T>
-bool present(const std::optional<T>& found) { return found.has_value(); }
+bool present(const std::optional<T>& found)
+{
+    return found.has_value();
+}
 template <typename T>
-bool present(std::span<const T> found) { return !found.empty(); }
+bool present(std::span<const T> found)
+{
+    return !found.empty();
+}
 
 }  // namespace
 
-IResourceLibrary::IResourceLibrary(const char* moduleName)
-    : library_(std::make_shared<IDynamicLinkLibrary>(moduleName))
+IResourceLibrary::IResourceLibrary(const char* moduleName) : library_(std::make_shared<IDynamicLinkLibrary>(moduleName))
 {
 }
 
@@ -30,25 +35,16 @@ auto IResourceLibrary::find(Lookup lookup, const char* what, ULONG id) const
     throw IAccessError(std::string(what) + " " + std::to_string(id) + " not found " + where);
 }
 
-IString IResourceLibrary::loadString(ULONG id) const
-{
-    return IString(*find(resourceString, "string", id));
-}
+IString IResourceLibrary::loadString(ULONG id) const { return IString(*find(resourceString, "string", id)); }
 
 std::span<const std::uint8_t> IResourceLibrary::bitmapData(ULONG id) const
 {
     return find(resourceBitmap, "bitmap", id);
 }
 
-std::span<const std::uint8_t> IResourceLibrary::iconData(ULONG id) const
-{
-    return find(resourceIcon, "icon", id);
-}
+std::span<const std::uint8_t> IResourceLibrary::iconData(ULONG id) const { return find(resourceIcon, "icon", id); }
 
-std::span<const std::uint8_t> IResourceLibrary::data(ULONG id) const
-{
-    return find(resourceData, "data", id);
-}
+std::span<const std::uint8_t> IResourceLibrary::data(ULONG id) const { return find(resourceData, "data", id); }
 
 DialogTemplate IResourceLibrary::dialogTemplate(ULONG id) const
 {

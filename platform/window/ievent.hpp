@@ -26,7 +26,9 @@ private:
 class IEvent {
 public:
     IEvent(IWindow* window, HWND handle, ULONG eventId, MPARAM parameter1, MPARAM parameter2)
-        : window_(window), handle_(handle), id_(eventId), mp1_(parameter1), mp2_(parameter2) {}
+        : window_(window), handle_(handle), id_(eventId), mp1_(parameter1), mp2_(parameter2)
+    {
+    }
     virtual ~IEvent() = default;
 
     ULONG eventId() const { return id_; }
@@ -34,7 +36,11 @@ public:
     IEventParameter parameter2() const { return mp2_; }
     IWindow* window() const { return window_; }  // the object the event is dispatched to
     HWND handle() const { return handle_; }
-    IEvent& setResult(MRESULT result) { result_ = result; return *this; }
+    IEvent& setResult(MRESULT result)
+    {
+        result_ = result;
+        return *this;
+    }
     IEvent& setResult(unsigned long result) { return setResult(MRFROMLONG(result)); }
     MRESULT result() const { return result_; }
 
@@ -50,7 +56,12 @@ private:
 // WM_COMMAND and WM_SYSCOMMAND.
 class ICommandEvent : public IEvent {
 public:
-    enum Source { other = CMDSRC_OTHER, pushButton = CMDSRC_PUSHBUTTON, menu = CMDSRC_MENU, accelerator = CMDSRC_ACCELERATOR };
+    enum Source {
+        other = CMDSRC_OTHER,
+        pushButton = CMDSRC_PUSHBUTTON,
+        menu = CMDSRC_MENU,
+        accelerator = CMDSRC_ACCELERATOR
+    };
     explicit ICommandEvent(const IEvent& event) : IEvent(event) {}
     unsigned long commandId() const { return parameter1().number1(); }
     Source source() const { return Source(parameter2().number1()); }

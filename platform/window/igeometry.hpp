@@ -7,8 +7,16 @@ public:
     constexpr IPoint(long x = 0, long y = 0) : x_(x), y_(y) {}
     constexpr long x() const { return x_; }
     constexpr long y() const { return y_; }
-    IPoint& setX(long x) { x_ = x; return *this; }
-    IPoint& setY(long y) { y_ = y; return *this; }
+    IPoint& setX(long x)
+    {
+        x_ = x;
+        return *this;
+    }
+    IPoint& setY(long y)
+    {
+        y_ = y;
+        return *this;
+    }
     POINTL asPOINTL() const { return POINTL{LONG(x_), LONG(y_)}; }
     friend constexpr IPoint operator+(IPoint a, IPoint b) { return IPoint(a.x_ + b.x_, a.y_ + b.y_); }
     friend constexpr IPoint operator-(IPoint a, IPoint b) { return IPoint(a.x_ - b.x_, a.y_ - b.y_); }
@@ -35,10 +43,16 @@ class IRectangle {
 public:
     constexpr IRectangle() = default;
     constexpr IRectangle(long minX, long minY, long maxX, long maxY)
-        : minX_(minX < maxX ? minX : maxX), minY_(minY < maxY ? minY : maxY),
-          maxX_(minX < maxX ? maxX : minX), maxY_(minY < maxY ? maxY : minY) {}
+        : minX_(minX < maxX ? minX : maxX),
+          minY_(minY < maxY ? minY : maxY),
+          maxX_(minX < maxX ? maxX : minX),
+          maxY_(minY < maxY ? maxY : minY)
+    {
+    }
     constexpr IRectangle(IPoint origin, ISize size)
-        : IRectangle(origin.x(), origin.y(), origin.x() + size.width(), origin.y() + size.height()) {}
+        : IRectangle(origin.x(), origin.y(), origin.x() + size.width(), origin.y() + size.height())
+    {
+    }
     constexpr IRectangle(IPoint a, IPoint b) : IRectangle(a.x(), a.y(), b.x(), b.y()) {}
     explicit constexpr IRectangle(const RECTL& r) : IRectangle(r.xLeft, r.yBottom, r.xRight, r.yTop) {}
 
@@ -57,7 +71,10 @@ public:
     constexpr IPoint center() const { return IPoint((minX_ + maxX_) / 2, (minY_ + maxY_) / 2); }
     constexpr ISize size() const { return ISize(width(), height()); }
     constexpr bool isEmpty() const { return width() == 0 || height() == 0; }
-    constexpr bool contains(IPoint p) const { return p.x() >= minX_ && p.x() < maxX_ && p.y() >= minY_ && p.y() < maxY_; }
+    constexpr bool contains(IPoint p) const
+    {
+        return p.x() >= minX_ && p.x() < maxX_ && p.y() >= minY_ && p.y() < maxY_;
+    }
     RECTL asRECTL() const { return RECTL{LONG(minX_), LONG(minY_), LONG(maxX_), LONG(maxY_)}; }
     friend constexpr bool operator==(const IRectangle&, const IRectangle&) = default;
 
@@ -71,8 +88,7 @@ private:
 constexpr IRectangle popUpRect(const IRectangle& anchor, ISize size, ISize screen)
 {
     long y = anchor.minY() - size.height();
-    if (y < 0)
-        y = anchor.maxY() + size.height() <= screen.height() ? anchor.maxY() : 0;
+    if (y < 0) y = anchor.maxY() + size.height() <= screen.height() ? anchor.maxY() : 0;
     long x = anchor.minX() + size.width() > screen.width() ? screen.width() - size.width() : anchor.minX();
     return IRectangle(IPoint(x < 0 ? 0 : x, y), size);
 }

@@ -7,8 +7,7 @@
 IHandler::~IHandler()
 {
     // Called by name: the derived parts are gone by now.
-    for (IWindow* window : std::vector<IWindow*>(windows_))
-        IHandler::stopHandlingEventsFor(window);
+    for (IWindow* window : std::vector<IWindow*>(windows_)) IHandler::stopHandlingEventsFor(window);
 }
 
 IHandler& IHandler::handleEventsFor(IWindow* window)
@@ -31,26 +30,21 @@ IHandler& IHandler::stopHandlingEventsFor(IWindow* window)
 
 bool ICommandHandler::dispatchHandlerEvent(IEvent& event)
 {
-    if (event.eventId() == WM_COMMAND)
-        return deliver(event, *this, &ICommandHandler::command);
-    if (event.eventId() == WM_SYSCOMMAND)
-        return deliver(event, *this, &ICommandHandler::systemCommand);
+    if (event.eventId() == WM_COMMAND) return deliver(event, *this, &ICommandHandler::command);
+    if (event.eventId() == WM_SYSCOMMAND) return deliver(event, *this, &ICommandHandler::systemCommand);
     return false;
 }
 
 bool IKeyboardHandler::dispatchHandlerEvent(IEvent& event)
 {
-    if (event.eventId() != WM_CHAR || ((SHORT1FROMMP(event.parameter1()) & KC_KEYUP) && !releases_))
-        return false;
+    if (event.eventId() != WM_CHAR || ((SHORT1FROMMP(event.parameter1()) & KC_KEYUP) && !releases_)) return false;
     return deliver(event, *this, &IKeyboardHandler::key);
 }
 
 bool IMouseHandler::dispatchHandlerEvent(IEvent& event)
 {
-    if (event.eventId() == WM_MOUSEMOVE)
-        return deliver(event, *this, &IMouseHandler::mouseMoved);
-    if (IMouseClickEvent::isClickMessage(event.eventId()))
-        return deliver(event, *this, &IMouseHandler::mouseClicked);
+    if (event.eventId() == WM_MOUSEMOVE) return deliver(event, *this, &IMouseHandler::mouseMoved);
+    if (IMouseClickEvent::isClickMessage(event.eventId())) return deliver(event, *this, &IMouseHandler::mouseClicked);
     return false;
 }
 
@@ -91,8 +85,7 @@ constexpr ClickMessage clickMessages[] = {
 const ClickMessage* clickMessage(ULONG id)
 {
     for (const ClickMessage& message : clickMessages)
-        if (message.id == id)
-            return &message;
+        if (message.id == id) return &message;
     return nullptr;
 }
 

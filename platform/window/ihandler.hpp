@@ -21,7 +21,11 @@ public:
     virtual IHandler& stopHandlingEventsFor(IWindow* window);
     virtual bool dispatchHandlerEvent(IEvent& event) = 0;
 
-    IHandler& enable(bool enabled = true) { enabled_ = enabled; return *this; }
+    IHandler& enable(bool enabled = true)
+    {
+        enabled_ = enabled;
+        return *this;
+    }
     bool isEnabled() const { return enabled_; }
 
 protected:
@@ -54,7 +58,11 @@ protected:
 class IKeyboardHandler : public IHandler {
 public:
     bool dispatchHandlerEvent(IEvent& event) override;
-    IKeyboardHandler& handleKeyReleases(bool handle = true) { releases_ = handle; return *this; }
+    IKeyboardHandler& handleKeyReleases(bool handle = true)
+    {
+        releases_ = handle;
+        return *this;
+    }
 
 protected:
     virtual bool key(IKeyboardEvent& event) { return false; }

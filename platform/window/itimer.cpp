@@ -12,8 +12,7 @@ ITimer& ITimer::start(unsigned long milliseconds, std::function<void()> fn)
 
 ITimer& ITimer::stop()
 {
-    if (id_)
-        platformStopTimer(ULONG(id_));
+    if (id_) platformStopTimer(ULONG(id_));
     id_ = 0;
     return *this;
 }

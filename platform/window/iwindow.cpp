@@ -33,8 +33,7 @@ IWindow::IWindow()
 
 IWindow::IWindow(HWND handle) : IWindow()
 {
-    if (handle)
-        startHandlingEventsFor(handle);
+    if (handle) startHandlingEventsFor(handle);
 }
 
 IWindow::~IWindow()
@@ -43,18 +42,14 @@ IWindow::~IWindow()
     {
         std::lock_guard guard(registry().lock);
         registry().live.erase(this);
-        if (registered_)
-            registry().byHandle.erase(handle_);
+        if (registered_) registry().byHandle.erase(handle_);
     }
-    if (!handle_)
-        return;
+    if (!handle_) return;
     if (registered_) {
         platformSetWindowGoneHook(handle_, nullptr, nullptr);
-        if (previousProcedure_)
-            WinSubclassWindow(handle_, previousProcedure_);
+        if (previousProcedure_) WinSubclassWindow(handle_, previousProcedure_);
     }
-    if (ownsWindow_)
-        WinDestroyWindow(handle_);
+    if (ownsWindow_) WinDestroyWindow(handle_);
 }
 
 IWindow* IWindow::windowWithHandle(HWND handle)
@@ -118,14 +113,11 @@ HWND IWindow::create(ULONG id, const char* text, ULONG style, const char* window
                                               rect.height(), owner, id, *visual)
                        : WinCreateWindow(parent, windowClass, text, hidden, rect.minX(), rect.minY(), rect.width(),
                                          rect.height(), owner, HWND_TOP, id, nullptr, nullptr);
-    if (!hwnd)
-        return 0;
-    if (visual && text)
-        WinSetWindowText(hwnd, text);
+    if (!hwnd) return 0;
+    if (visual && text) WinSetWindowText(hwnd, text);
     ownsWindow_ = true;
     startHandlingEventsFor(hwnd);
-    if (style & WS_VISIBLE)
-        show();
+    if (style & WS_VISIBLE) show();
     return hwnd;
 }
 
@@ -136,8 +128,7 @@ IWindow& IWindow::startHandlingEventsFor(HWND handle)
     {
         std::lock_guard guard(registry().lock);
         // A second object for a handle only holds it; the first keeps the events.
-        if (!registry().byHandle.emplace(handle, this).second)
-            return *this;
+        if (!registry().byHandle.emplace(handle, this).second) return *this;
         registered_ = true;
     }
     previousProcedure_ = WinSubclassWindow(handle, windowProcedure);
@@ -154,8 +145,7 @@ MRESULT IWindow::defaultProcedure(IEvent& event)
 MRESULT IWindow::windowProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     IWindow* window = windowWithHandle(hwnd);
-    if (!window)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (!window) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     IEvent event(window, hwnd, msg, mp1, mp2);
     // Keeps the object until the outermost dispatch to it has returned.
     struct Depth {
@@ -165,12 +155,10 @@ MRESULT IWindow::windowProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         Depth& operator=(const Depth&) = delete;
         ~Depth()
         {
-            if (--window->dispatchDepth_ == 0 && window->deletePending_)
-                delete window;
+            if (--window->dispatchDepth_ == 0 && window->deletePending_) delete window;
         }
     } depth(window);
-    if (window->dispatchToHandlers(event))
-        return event.result();
+    if (window->dispatchToHandlers(event)) return event.result();
     return window->defaultProcedure(event);
 }
 
@@ -183,12 +171,10 @@ bool IWindow::dispatchToHandlers(IEvent& event)
         if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end() || !handler->isEnabled())
             continue;
         try {
-            if (handler->dispatchHandlerEvent(event))
-                return true;
+            if (handler->dispatchHandlerEvent(event)) return true;
         } catch (IException& exception) {
             IExceptionFn* fn = exceptionFunction();
-            if (fn && fn->handleException(exception, event))
-                return true;
+            if (fn && fn->handleException(exception, event)) return true;
             throw;
         }
     }
@@ -204,8 +190,7 @@ void IWindow::windowGone(HWND, void* object)
     }
     window->registered_ = false;
     window->handle_ = 0;
-    if (!window->autoDelete_)
-        return;
+    if (!window->autoDelete_) return;
     if (window->dispatchDepth_ > 0)
         window->deletePending_ = true;
     else
@@ -214,8 +199,7 @@ void IWindow::windowGone(HWND, void* object)
 
 void IWindow::detachAll()
 {
-    for (IHandler* handler : handlers_)
-        std::erase(handler->windows_, this);
+    for (IHandler* handler : handlers_) std::erase(handler->windows_, this);
     handlers_.clear();
 }
 
@@ -226,10 +210,8 @@ HWND IWindow::ownerHandle() const { return WinQueryWindow(handle_, QW_OWNER); }
 IWindow* IWindow::parent() const
 {
     HWND hwnd = parentHandle();
-    if (hwnd && hwnd == WinQueryDesktopWindow(0, 0))
-        return desktopWindow();
-    if (hwnd && hwnd == WinQueryObjectWindow(HWND_DESKTOP))
-        return objectWindow();
+    if (hwnd && hwnd == WinQueryDesktopWindow(0, 0)) return desktopWindow();
+    if (hwnd && hwnd == WinQueryObjectWindow(HWND_DESKTOP)) return objectWindow();
     return windowWithHandle(hwnd);
 }
 

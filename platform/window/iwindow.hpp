@@ -62,7 +62,11 @@ public:
     IWindow& setParent(const IWindow* parent);
     IWindow& setOwner(const IWindow* owner);
 
-    IWindow& setAutoDeleteObject(bool autoDelete = true) { autoDelete_ = autoDelete; return *this; }
+    IWindow& setAutoDeleteObject(bool autoDelete = true)
+    {
+        autoDelete_ = autoDelete;
+        return *this;
+    }
     bool isAutoDeleteObject() const { return autoDelete_; }
 
     IWindow& show(bool visible = true);

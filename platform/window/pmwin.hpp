@@ -81,23 +81,23 @@ constexpr ULONG WM_NULL = 0x0000;
 constexpr ULONG WM_CREATE = 0x0001;
 constexpr ULONG WM_DESTROY = 0x0002;
 constexpr ULONG WM_ENABLE = 0x0004;
-constexpr ULONG WM_SHOW = 0x0005;             // mp1: TRUE when shown
-constexpr ULONG WM_MOVE = 0x0006;             // windows of classes with CS_MOVENOTIFY
-constexpr ULONG WM_SIZE = 0x0007;             // mp1: old (cx, cy), mp2: new (cx, cy)
-constexpr ULONG WM_ACTIVATE = 0x000d;         // mp1: TRUE when activated, mp2: the window
-constexpr ULONG WM_SETFOCUS = 0x000f;         // mp1: the other window, mp2: TRUE when gaining
-constexpr ULONG WM_COMMAND = 0x0020;          // mp1: command id, mp2: (source, pointer flag)
+constexpr ULONG WM_SHOW = 0x0005;      // mp1: TRUE when shown
+constexpr ULONG WM_MOVE = 0x0006;      // windows of classes with CS_MOVENOTIFY
+constexpr ULONG WM_SIZE = 0x0007;      // mp1: old (cx, cy), mp2: new (cx, cy)
+constexpr ULONG WM_ACTIVATE = 0x000d;  // mp1: TRUE when activated, mp2: the window
+constexpr ULONG WM_SETFOCUS = 0x000f;  // mp1: the other window, mp2: TRUE when gaining
+constexpr ULONG WM_COMMAND = 0x0020;   // mp1: command id, mp2: (source, pointer flag)
 constexpr ULONG WM_SYSCOMMAND = 0x0021;
 constexpr ULONG WM_HELP = 0x0022;
 constexpr ULONG WM_PAINT = 0x0023;
-constexpr ULONG WM_TIMER = 0x0024;            // mp1: timer id
+constexpr ULONG WM_TIMER = 0x0024;  // mp1: timer id
 constexpr ULONG WM_CLOSE = 0x0029;
 constexpr ULONG WM_QUIT = 0x002a;
-constexpr ULONG WM_CONTROL = 0x0030;          // mp1: (control id, notify code)
-constexpr ULONG WM_VSCROLL = 0x0031;          // mp2: (position, SB_ request); the wheel sends line steps
+constexpr ULONG WM_CONTROL = 0x0030;  // mp1: (control id, notify code)
+constexpr ULONG WM_VSCROLL = 0x0031;  // mp2: (position, SB_ request); the wheel sends line steps
 constexpr ULONG WM_SAVEAPPLICATION = 0x003e;
 constexpr ULONG WM_REALIZEPALETTE = 0x005e;
-constexpr ULONG WM_MOUSEMOVE = 0x0070;        // mp1: (x, y) in the window, mp2: (hit test, KC_ flags)
+constexpr ULONG WM_MOUSEMOVE = 0x0070;  // mp1: (x, y) in the window, mp2: (hit test, KC_ flags)
 constexpr ULONG WM_BUTTON1DOWN = 0x0071;
 constexpr ULONG WM_BUTTON1UP = 0x0072;
 constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
@@ -107,7 +107,7 @@ constexpr ULONG WM_BUTTON2DBLCLK = 0x0076;
 constexpr ULONG WM_BUTTON3DOWN = 0x0077;
 constexpr ULONG WM_BUTTON3UP = 0x0078;
 constexpr ULONG WM_BUTTON3DBLCLK = 0x0079;
-constexpr ULONG WM_CHAR = 0x007a;             // mp1: (KC_ flags, repeat, scan code), mp2: (char, VK_)
+constexpr ULONG WM_CHAR = 0x007a;  // mp1: (KC_ flags, repeat, scan code), mp2: (char, VK_)
 constexpr ULONG WM_CHORD = 0x0410;
 constexpr ULONG WM_BUTTON1CLICK = 0x0413;
 constexpr ULONG WM_BUTTON2CLICK = 0x0416;
@@ -228,8 +228,8 @@ HAB WinQueryAnchorBlock(HWND hwnd);
 
 // Classes and windows.
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP windowProc, ULONG classStyle, ULONG windowWords);
-HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
-                     HWND owner, HWND insertBehind, ULONG id, PVOID ctlData, PVOID presParams);
+HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, HWND owner,
+                     HWND insertBehind, ULONG id, PVOID ctlData, PVOID presParams);
 BOOL WinDestroyWindow(HWND hwnd);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP windowProc);  // returns the procedure replaced
@@ -264,7 +264,7 @@ BOOL WinQueryUpdateRect(HWND hwnd, RECTL* rect);
 // Messages.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);  // WM_NULL just wakes the loop
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);           // WM_NULL just wakes the loop
 BOOL WinGetMsg(HAB hab, QMSG* qmsg, HWND filter, ULONG first, ULONG last);  // FALSE on WM_QUIT
 BOOL WinPeekMsg(HAB hab, QMSG* qmsg, HWND filter, ULONG first, ULONG last, ULONG options);
 BOOL WinWaitMsg(HAB hab, ULONG first, ULONG last);
@@ -317,8 +317,8 @@ struct PlatformVisual {
     int depth = 0;
     unsigned long colormap = 0;
 };
-HWND platformCreateWindow(HWND parent, PCSZ className, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
-                          HWND owner, ULONG id, const PlatformVisual& visual);
+HWND platformCreateWindow(HWND parent, PCSZ className, ULONG style, LONG x, LONG y, LONG cx, LONG cy, HWND owner,
+                          ULONG id, const PlatformVisual& visual);
 
 // Called once the native window of hwnd has gone (destroyed by anyone, or by X with a foreign
 // ancestor), after every message to it. One hook per window; null removes it.

@@ -64,13 +64,13 @@ struct Queue {
     std::thread::id thread;
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Entry> items;          // posted messages and X events, in arrival order
-    std::deque<SentMessage*> sent;    // messages sent by other threads, waiting to be processed
-    std::deque<HWND> paints;          // windows with a pending WM_PAINT
+    std::deque<Entry> items;        // posted messages and X events, in arrival order
+    std::deque<SentMessage*> sent;  // messages sent by other threads, waiting to be processed
+    std::deque<HWND> paints;        // windows with a pending WM_PAINT
     std::vector<Timer> timers;
     bool alive = true;
-    int inSend = 0;                   // depth of sent messages being processed (WinInSendMsg)
-    unsigned long arrivals = 0;       // counts everything queued, so waiters miss no wake-up
+    int inSend = 0;              // depth of sent messages being processed (WinInSendMsg)
+    unsigned long arrivals = 0;  // counts everything queued, so waiters miss no wake-up
 };
 
 struct WindowRecord {
@@ -93,7 +93,7 @@ struct WindowRecord {
     bool paintPending = false;
     RECTL invalid{};
     RECTL painting{};
-    bool dismissed = false;             // ended as a dialog and hidden, until shown again
+    bool dismissed = false;  // ended as a dialog and hidden, until shown again
     ULONG dismissResult = 0;
     // Top-level windows: the focus window elsewhere when the focus came in (it goes back there
     // when this window goes or hides), and the last window inside that had the focus.
@@ -102,7 +102,7 @@ struct WindowRecord {
     void* user = nullptr;
     PlatformWindowGoneFn goneFn = nullptr;
     void* goneData = nullptr;
-    std::shared_ptr<Queue> queue;       // null for the desktop and object window
+    std::shared_ptr<Queue> queue;  // null for the desktop and object window
     std::vector<HWND> children;
 };
 
@@ -123,9 +123,9 @@ struct System {
     std::unordered_map<HMQ, std::weak_ptr<Queue>> queues;
     HWND focus = 0;
     HWND active = 0;
-    PointerKeyboardGrab lockGrab;       // the lock window's grabs
+    PointerKeyboardGrab lockGrab;  // the lock window's grabs
     int pointerHidden = 0;
-    std::uint32_t downMask[8] = {};     // keys held down, for KC_PREVDOWN
+    std::uint32_t downMask[8] = {};  // keys held down, for KC_PREVDOWN
 };
 
 // Opens the display on first use and starts the thread that routes X events to the queues.
@@ -159,7 +159,10 @@ auto answeringTrue(Fn& fn)
 }
 // withWindow for an fn that returns nothing: whether hwnd names a window.
 template <RecordAction Fn>
-bool withWindow(HWND hwnd, Fn&& fn) { return withWindow(hwnd, false, answeringTrue(fn)); }
+bool withWindow(HWND hwnd, Fn&& fn)
+{
+    return withWindow(hwnd, false, answeringTrue(fn));
+}
 // A window this process made, neither another client's nor the desktop or the object window.
 inline bool isOwnWindow(const WindowRecord* window) { return window && !window->foreign && !window->special; }
 
@@ -171,7 +174,10 @@ auto withOwnWindow(HWND hwnd, std::invoke_result_t<Fn&, WindowRecord&> missing, 
     return withWindow(hwnd, missing, [&](WindowRecord& window) { return isOwnWindow(&window) ? fn(window) : missing; });
 }
 template <RecordAction Fn>
-bool withOwnWindow(HWND hwnd, Fn&& fn) { return withOwnWindow(hwnd, false, answeringTrue(fn)); }
+bool withOwnWindow(HWND hwnd, Fn&& fn)
+{
+    return withOwnWindow(hwnd, false, answeringTrue(fn));
+}
 // The record of hwnd; another client's window is adopted (watched for its destruction) on first use.
 std::shared_ptr<WindowRecord> findOrAdopt(HWND hwnd);
 std::shared_ptr<WindowRecord> find(HWND hwnd);

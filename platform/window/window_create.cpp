@@ -48,25 +48,21 @@ void destroyTree(HWND hwnd, bool nativeGone)
     bool giveFocusBack = false;
     HWND focusTarget = 0;
     if (!withWindow(hwnd, false, [&](WindowRecord& window) {
-            if (window.special || window.destroying)
-                return false;
+            if (window.special || window.destroying) return false;
             window.destroying = true;
             children = window.children;
             if (holdsFocusLocked(hwnd)) {
                 giveFocusBack = true;
                 focusTarget = focusAfterLocked(hwnd);
             }
-            if (sys().focus && isDescendantLocked(sys().focus, hwnd))
-                sys().focus = 0;
-            if (sys().active && isDescendantLocked(sys().active, hwnd))
-                sys().active = 0;
+            if (sys().focus && isDescendantLocked(sys().focus, hwnd)) sys().focus = 0;
+            if (sys().active && isDescendantLocked(sys().active, hwnd)) sys().active = 0;
             return true;
         }))
         return;
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
     // Children go first, each with its native window, while the parent's still exists.
-    for (HWND child : children)
-        onWindowThread(child, [&] { destroyTree(child, nativeGone); });
+    for (HWND child : children) onWindowThread(child, [&] { destroyTree(child, nativeGone); });
 
     std::shared_ptr<WindowRecord> gone;
     {
@@ -74,15 +70,11 @@ void destroyTree(HWND hwnd, bool nativeGone)
         auto it = sys().windows.find(hwnd);
         gone = it->second;
         sys().windows.erase(it);
-        if (WindowRecord* parent = findLocked(gone->parent))
-            std::erase(parent->children, hwnd);
+        if (WindowRecord* parent = findLocked(gone->parent)) std::erase(parent->children, hwnd);
         for (auto& [handle, other] : sys().windows) {
-            if (other->owner == hwnd)
-                other->owner = 0;
-            if (other->focusBefore == hwnd)
-                other->focusBefore = 0;
-            if (other->lastFocus == hwnd)
-                other->lastFocus = 0;
+            if (other->owner == hwnd) other->owner = 0;
+            if (other->focusBefore == hwnd) other->focusBefore = 0;
+            if (other->lastFocus == hwnd) other->lastFocus = 0;
         }
     }
     if (gone->queue) {
@@ -93,16 +85,14 @@ void destroyTree(HWND hwnd, bool nativeGone)
         XDestroyWindow(sys().display, hwnd);
         XFlush(sys().display);
     }
-    if (gone->goneFn)
-        gone->goneFn(hwnd, gone->goneData);
+    if (gone->goneFn) gone->goneFn(hwnd, gone->goneData);
     if (giveFocusBack && focusTarget) {
         bool still;
         {
             std::lock_guard guard(sys().lock);
             still = !sys().focus && canTakeFocusLocked(focusTarget);  // nobody took the focus meanwhile
         }
-        if (still)
-            focusOn(focusTarget, true);
+        if (still) focusOn(focusTarget, true);
     }
 }
 
@@ -112,19 +102,17 @@ using namespace wincore;
 
 BOOL WinRegisterClass(HAB, PCSZ className, PFNWP windowProc, ULONG classStyle, ULONG)
 {
-    if (!className || !*className)
-        return FALSE;
+    if (!className || !*className) return FALSE;
     std::lock_guard guard(sys().lock);
     sys().classes[className] = WindowClass{windowProc ? windowProc : WinDefWindowProc, classStyle};
     return TRUE;
 }
 
-HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
-                          HWND owner, ULONG id, const PlatformVisual& visual)
+HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x, LONG y, LONG cx, LONG cy, HWND owner,
+                          ULONG id, const PlatformVisual& visual)
 {
     auto parent = findOrAdopt(resolve(parentHandle));
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     WindowClass windowClass{WinDefWindowProc, CS_MOVENOTIFY};
     {
         std::lock_guard guard(sys().lock);
@@ -150,10 +138,8 @@ HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x
     ::Window xwindow = XCreateWindow(display, parent->hwnd, x, flipY(y, cy, parent->cy), std::max<LONG>(cx, 1),
                                      std::max<LONG>(cy, 1), 0, visual.visual ? visual.depth : CopyFromParent,
                                      InputOutput, static_cast<Visual*>(visual.visual), mask, &attributes);
-    if (!xwindow)
-        return 0;
-    if (parent->hwnd == sys().root)
-        markTopLevel(display, xwindow);
+    if (!xwindow) return 0;
+    if (parent->hwnd == sys().root) markTopLevel(display, xwindow);
     XFlush(display);
 
     auto window = std::make_shared<WindowRecord>();
@@ -172,17 +158,14 @@ HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x
     {
         std::lock_guard guard(sys().lock);
         sys().windows[xwindow] = window;
-        if (WindowRecord* p = findLocked(parent->hwnd))
-            p->children.push_back(xwindow);
+        if (WindowRecord* p = findLocked(parent->hwnd)) p->children.push_back(xwindow);
     }
     if (WinSendMsg(xwindow, WM_CREATE, nullptr, nullptr)) {  // TRUE refuses the creation
         WinDestroyWindow(xwindow);
         return 0;
     }
-    if (cx > 0 || cy > 0)
-        WinSendMsg(xwindow, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(USHORT(cx), USHORT(cy)));
-    if (style & WS_VISIBLE)
-        WinShowWindow(xwindow, TRUE);
+    if (cx > 0 || cy > 0) WinSendMsg(xwindow, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(USHORT(cx), USHORT(cy)));
+    if (style & WS_VISIBLE) WinShowWindow(xwindow, TRUE);
     return xwindow;
 }
 
@@ -195,8 +178,7 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
             sys().classes[defaultClass] = WindowClass{WinDefWindowProc, CS_MOVENOTIFY};
     }
     HWND hwnd = platformCreateWindow(parent, className, style, x, y, cx, cy, owner, id, PlatformVisual{});
-    if (hwnd && text)
-        WinSetWindowText(hwnd, text);
+    if (hwnd && text) WinSetWindowText(hwnd, text);
     return hwnd;
 }
 
@@ -204,8 +186,7 @@ BOOL WinDestroyWindow(HWND hwnd)
 {
     hwnd = resolve(hwnd);
     auto window = find(hwnd);
-    if (!window || window->special)
-        return FALSE;
+    if (!window || window->special) return FALSE;
     onWindowThread(hwnd, [&] { destroyTree(hwnd, false); });
     return TRUE;
 }
@@ -214,8 +195,7 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP windowProc)
 {
     findOrAdopt(resolve(hwnd));
     return withWindow(resolve(hwnd), nullptr, [&](WindowRecord& window) -> PFNWP {
-        if (window.special || !windowProc)
-            return nullptr;
+        if (window.special || !windowProc) return nullptr;
         return std::exchange(window.proc, windowProc);
     });
 }
@@ -223,22 +203,28 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP windowProc)
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_CLOSE:
-        WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
-        return nullptr;
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr); return nullptr;
     case WM_COMMAND:
     case WM_HELP:
         // Commands go up the owner chain until a window acts on them: a button in a canvas of a
         // frame commands the frame.
     case WM_CHAR:
         // Input that a window does not take goes to its owner.
-        if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
-            return WinSendMsg(owner, msg, mp1, mp2);
+        if (HWND owner = WinQueryWindow(hwnd, QW_OWNER)) return WinSendMsg(owner, msg, mp1, mp2);
         return nullptr;
     case WM_MOUSEMOVE:
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1CLICK: case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2CLICK: case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN: case WM_BUTTON3UP: case WM_BUTTON3CLICK: case WM_BUTTON3DBLCLK:
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1CLICK:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2CLICK:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3UP:
+    case WM_BUTTON3CLICK:
+    case WM_BUTTON3DBLCLK:
         if (HWND owner = WinQueryWindow(hwnd, QW_OWNER)) {
             // The position goes along in the owner's coordinates.
             POINTL point{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
@@ -246,7 +232,6 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return WinSendMsg(owner, msg, MPFROM2SHORT(USHORT(point.x), USHORT(point.y)), mp2);
         }
         return nullptr;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }

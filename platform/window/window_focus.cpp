@@ -16,8 +16,7 @@ HWND frameOfLocked(HWND hwnd)
     HWND highest = 0, frame = 0;
     for (WindowRecord* window = findLocked(hwnd); isOwnWindow(window); window = findLocked(window->parent)) {
         highest = window->hwnd;
-        if (window->classStyle & CS_FRAME)
-            frame = window->hwnd;
+        if (window->classStyle & CS_FRAME) frame = window->hwnd;
     }
     return frame ? frame : highest;
 }
@@ -44,13 +43,10 @@ HWND topLevelOfLocked(HWND hwnd)
 bool canTakeFocusLocked(HWND hwnd)
 {
     WindowRecord* window = findLocked(hwnd);
-    if (!isOwnWindow(window))
-        return false;
+    if (!isOwnWindow(window)) return false;
     for (; window && !window->foreign; window = findLocked(window->parent)) {
-        if (window->special)
-            return window->hwnd == sys().root;
-        if (window->destroying || !(window->style & WS_VISIBLE))
-            return false;
+        if (window->special) return window->hwnd == sys().root;
+        if (window->destroying || !(window->style & WS_VISIBLE)) return false;
     }
     return window != nullptr;
 }
@@ -77,19 +73,16 @@ void focusOn(HWND hwnd, bool returning)
 HWND focusAfterLocked(HWND leaving)
 {
     WindowRecord* top = findLocked(leaving);
-    if (!top)
-        return 0;
+    if (!top) return 0;
     auto usable = [&](HWND hwnd) { return hwnd && !isDescendantLocked(hwnd, leaving) && canTakeFocusLocked(hwnd); };
-    if (usable(top->focusBefore))
-        return top->focusBefore;
+    if (usable(top->focusBefore)) return top->focusBefore;
     // Up the owner chain (bounded: owners may form a loop).
     WindowRecord* owner = findLocked(top->owner);
     for (int depth = 0; owner && depth < 16; ++depth) {
         WindowRecord* ownerTop = findLocked(topLevelOfLocked(owner->hwnd));
         if (ownerTop && usable(ownerTop->lastFocus) && isDescendantLocked(ownerTop->lastFocus, ownerTop->hwnd))
             return ownerTop->lastFocus;
-        if (usable(owner->hwnd))
-            return owner->hwnd;
+        if (usable(owner->hwnd)) return owner->hwnd;
         owner = ownerTop ? findLocked(ownerTop->owner) : nullptr;
     }
     return 0;
@@ -101,8 +94,7 @@ void setFocusWindow(HWND hwnd, bool returning)
     {
         std::lock_guard guard(sys().lock);
         oldFocus = sys().focus;
-        if (oldFocus == hwnd)
-            return;
+        if (oldFocus == hwnd) return;
         sys().focus = hwnd;
         oldFrame = sys().active;
         newFrame = frameOfLocked(hwnd);
@@ -110,8 +102,7 @@ void setFocusWindow(HWND hwnd, bool returning)
         HWND newTop = topLevelOfLocked(hwnd);
         if (WindowRecord* top = findLocked(newTop)) {
             top->lastFocus = hwnd;
-            if (oldFocus && !returning && topLevelOfLocked(oldFocus) != newTop)
-                top->focusBefore = oldFocus;
+            if (oldFocus && !returning && topLevelOfLocked(oldFocus) != newTop) top->focusBefore = oldFocus;
         }
     }
     sendIfWindow(oldFocus, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMLONG(FALSE));
@@ -129,8 +120,7 @@ using namespace wincore;
 BOOL WinSetFocus(HWND, HWND hwnd)
 {
     hwnd = hwnd == HWND_DESKTOP ? 0 : resolve(hwnd);
-    if (hwnd && !isOwnWindow(find(hwnd).get()))
-        return FALSE;
+    if (hwnd && !isOwnWindow(find(hwnd).get())) return FALSE;
     focusOn(hwnd, false);
     return TRUE;
 }
@@ -156,11 +146,9 @@ BOOL WinShowPointer(HWND, BOOL show)
         sys().pointerHidden = std::max(0, before + (show ? -1 : 1));
         after = sys().pointerHidden;
     }
-    if ((before == 0) == (after == 0))
-        return TRUE;
+    if ((before == 0) == (after == 0)) return TRUE;
     int eventBase, errorBase;
-    if (!XFixesQueryExtension(sys().display, &eventBase, &errorBase))
-        return FALSE;
+    if (!XFixesQueryExtension(sys().display, &eventBase, &errorBase)) return FALSE;
     if (after)
         XFixesHideCursor(sys().display, sys().root);
     else

@@ -35,21 +35,18 @@ PointerKeyboardGrab::PointerKeyboardGrab(HWND hwnd, unsigned devices, const char
     if (asked_ & keyboard)
         keyboardStatus = XGrabKeyboard(display, hwnd_, ownerEvents, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (asked_ & pointer)
-        pointerStatus = XGrabPointer(display, hwnd_, ownerEvents, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        pointerStatus =
+            XGrabPointer(display, hwnd_, ownerEvents, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     XFlush(display);
     XUnlockDisplay(display);
-    if ((asked_ & keyboard) && keyboardStatus == GrabSuccess)
-        taken_ |= keyboard;
-    if ((asked_ & pointer) && pointerStatus == GrabSuccess)
-        taken_ |= pointer;
-    if (taken_ == asked_)
-        return;
+    if ((asked_ & keyboard) && keyboardStatus == GrabSuccess) taken_ |= keyboard;
+    if ((asked_ & pointer) && pointerStatus == GrabSuccess) taken_ |= pointer;
+    if (taken_ == asked_) return;
     std::string refused;
-    for (auto [device, name, status] : {std::tuple(pointer, "the pointer", pointerStatus),
-                                        std::tuple(keyboard, "the keyboard", keyboardStatus)}) {
-        if (!(asked_ & device) || (taken_ & device))
-            continue;
+    for (auto [device, name, status] :
+         {std::tuple(pointer, "the pointer", pointerStatus), std::tuple(keyboard, "the keyboard", keyboardStatus)}) {
+        if (!(asked_ & device) || (taken_ & device)) continue;
         refused += refused.empty() ? "" : " and ";
         refused += std::string(name) + " (" + refusal(status) + ")";
     }
@@ -59,7 +56,8 @@ PointerKeyboardGrab::PointerKeyboardGrab(HWND hwnd, unsigned devices, const char
 PointerKeyboardGrab::~PointerKeyboardGrab() { release(); }
 
 PointerKeyboardGrab::PointerKeyboardGrab(PointerKeyboardGrab&& other) noexcept
-    : hwnd_(std::exchange(other.hwnd_, 0)), asked_(std::exchange(other.asked_, 0)),
+    : hwnd_(std::exchange(other.hwnd_, 0)),
+      asked_(std::exchange(other.asked_, 0)),
       taken_(std::exchange(other.taken_, 0))
 {
 }
@@ -81,14 +79,11 @@ void PointerKeyboardGrab::release()
     HWND hwnd = std::exchange(hwnd_, 0);
     asked_ = 0;
     // A window that went took its grabs with it; releasing now could end a later grab of ours.
-    if (!taken || !find(hwnd))
-        return;
+    if (!taken || !find(hwnd)) return;
     Display* display = sys().display;
     XLockDisplay(display);
-    if (taken & pointer)
-        XUngrabPointer(display, CurrentTime);
-    if (taken & keyboard)
-        XUngrabKeyboard(display, CurrentTime);
+    if (taken & pointer) XUngrabPointer(display, CurrentTime);
+    if (taken & keyboard) XUngrabKeyboard(display, CurrentTime);
     XFlush(display);
     XUnlockDisplay(display);
 }

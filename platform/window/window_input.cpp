@@ -13,8 +13,7 @@ namespace {
 
 USHORT virtualKey(KeySym sym)
 {
-    if (sym >= XK_F1 && sym <= XK_F24)
-        return USHORT(VK_F1 + (sym - XK_F1));
+    if (sym >= XK_F1 && sym <= XK_F24) return USHORT(VK_F1 + (sym - XK_F1));
     switch (sym) {
     case XK_BackSpace: return VK_BACKSPACE;
     case XK_Tab: return VK_TAB;
@@ -32,28 +31,44 @@ USHORT virtualKey(KeySym sym)
     case XK_Down: return VK_DOWN;
     case XK_Insert: return VK_INSERT;
     case XK_Delete: return VK_DELETE;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CTRL;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_ALT;
+    case XK_Shift_L:
+    case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R: return VK_CTRL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R: return VK_ALT;
     default: return 0;
     }
 }
 
 KeySym keySymOf(USHORT vk, USHORT ch)
 {
-    if (vk >= VK_F1 && vk < VK_F1 + 24)
-        return XK_F1 + (vk - VK_F1);
+    if (vk >= VK_F1 && vk < VK_F1 + 24) return XK_F1 + (vk - VK_F1);
     // clang-format off: a table, kept as a grid
-    static const std::pair<USHORT, KeySym> keys[] = {
-        {VK_BACKSPACE, XK_BackSpace}, {VK_TAB, XK_Tab}, {VK_NEWLINE, XK_Return}, {VK_ENTER, XK_KP_Enter},
-        {VK_ESC, XK_Escape}, {VK_SPACE, XK_space}, {VK_PAGEUP, XK_Prior}, {VK_PAGEDOWN, XK_Next},
-        {VK_END, XK_End}, {VK_HOME, XK_Home}, {VK_LEFT, XK_Left}, {VK_UP, XK_Up}, {VK_RIGHT, XK_Right},
-        {VK_DOWN, XK_Down}, {VK_INSERT, XK_Insert}, {VK_DELETE, XK_Delete}, {VK_SHIFT, XK_Shift_L},
-        {VK_CTRL, XK_Control_L}, {VK_ALT, XK_Alt_L}};
+    static const std::pair<USHORT, KeySym> keys[] = {{VK_BACKSPACE, XK_BackSpace},
+                                                     {VK_TAB, XK_Tab},
+                                                     {VK_NEWLINE, XK_Return},
+                                                     {VK_ENTER, XK_KP_Enter},
+                                                     {VK_ESC, XK_Escape},
+                                                     {VK_SPACE, XK_space},
+                                                     {VK_PAGEUP, XK_Prior},
+                                                     {VK_PAGEDOWN, XK_Next},
+                                                     {VK_END, XK_End},
+                                                     {VK_HOME, XK_Home},
+                                                     {VK_LEFT, XK_Left},
+                                                     {VK_UP, XK_Up},
+                                                     {VK_RIGHT, XK_Right},
+                                                     {VK_DOWN, XK_Down},
+                                                     {VK_INSERT, XK_Insert},
+                                                     {VK_DELETE, XK_Delete},
+                                                     {VK_SHIFT, XK_Shift_L},
+                                                     {VK_CTRL, XK_Control_L},
+                                                     {VK_ALT, XK_Alt_L}};
     // clang-format on
     for (auto [key, sym] : keys)
-        if (key == vk)
-            return sym;
+        if (key == vk) return sym;
     return ch;  // Latin-1 characters are their own key symbols
 }
 
@@ -75,10 +90,9 @@ unsigned int xButton(int button) { return button == 1 ? 1 : button == 2 ? 3 : 2;
 
 ULONG buttonMessage(int button, int step)  // step: 0 down, 1 up, 2 double click, 3 click
 {
-    static const ULONG messages[3][4] = {
-        {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1CLICK},
-        {WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2DBLCLK, WM_BUTTON2CLICK},
-        {WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3DBLCLK, WM_BUTTON3CLICK}};
+    static const ULONG messages[3][4] = {{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1CLICK},
+                                         {WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2DBLCLK, WM_BUTTON2CLICK},
+                                         {WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3DBLCLK, WM_BUTTON3CLICK}};
     return messages[button - 1][step];
 }
 
@@ -87,8 +101,7 @@ std::pair<int, int> decodeButton(ULONG msg)
 {
     for (int button = 1; button <= 3; ++button)
         for (int step = 0; step < 4; ++step)
-            if (buttonMessage(button, step) == msg)
-                return {button, step};
+            if (buttonMessage(button, step) == msg) return {button, step};
     return {0, 0};
 }
 
@@ -150,8 +163,7 @@ QMSG translateKey(const XKeyEvent& event, HWND hwnd)
         flags |= KC_CHAR;
     }
     USHORT vk = virtualKey(sym);
-    if (vk)
-        flags |= KC_VIRTUALKEY;
+    if (vk) flags |= KC_VIRTUALKEY;
     std::lock_guard guard(sys().lock);
     std::uint32_t& word = sys().downMask[(event.keycode >> 5) & 7];
     std::uint32_t bit = 1u << (event.keycode & 31);
@@ -159,8 +171,7 @@ QMSG translateKey(const XKeyEvent& event, HWND hwnd)
         flags |= KC_KEYUP;
         word &= ~bit;
     } else {
-        if (word & bit)
-            flags |= KC_PREVDOWN;  // held down: the server repeats the press
+        if (word & bit) flags |= KC_PREVDOWN;  // held down: the server repeats the press
         word |= bit;
     }
     // Keys go to the focus window, also when X reports them for a child under the pointer.
@@ -178,38 +189,32 @@ bool takesInput(HWND hwnd)
 {
     std::lock_guard guard(sys().lock);
     for (WindowRecord* w = findLocked(hwnd); w && !w->special; w = findLocked(w->parent))
-        if (w->style & WS_DISABLED)
-            return false;
+        if (w->style & WS_DISABLED) return false;
     return true;
 }
 
 bool ownsFocusLocked(HWND ancestor)
 {
     for (WindowRecord* w = findLocked(sys().focus); w; w = findLocked(w->parent))
-        if (w->hwnd == ancestor)
-            return true;
+        if (w->hwnd == ancestor) return true;
     return false;
 }
 
 void focusIn(const XFocusChangeEvent& event)
 {
-    if (event.mode == NotifyGrab || event.mode == NotifyUngrab)
-        return;
+    if (event.mode == NotifyGrab || event.mode == NotifyUngrab) return;
     // Virtual details: the window only lies on the way to the focus, which gets its own event.
-    if (event.detail != NotifyAncestor && event.detail != NotifyInferior && event.detail != NotifyNonlinear)
-        return;
+    if (event.detail != NotifyAncestor && event.detail != NotifyInferior && event.detail != NotifyNonlinear) return;
     {
         std::lock_guard guard(sys().lock);
-        if (ownsFocusLocked(event.window))
-            return;  // the focus is there already, or in one of its children
+        if (ownsFocusLocked(event.window)) return;  // the focus is there already, or in one of its children
     }
     // A stale event: the focus has moved on since (a dialog opened by the click that focused a
     // button must keep its focus when the button's FocusIn comes in after it).
     ::Window now = 0;
     int revert = 0;
     XGetInputFocus(sys().display, &now, &revert);
-    if (now != event.window)
-        return;
+    if (now != event.window) return;
     setFocusWindow(event.window);
 }
 
@@ -221,19 +226,16 @@ void focusOut(const XFocusChangeEvent& event)
         return;
     {
         std::lock_guard guard(sys().lock);
-        if (!ownsFocusLocked(event.window))
-            return;
+        if (!ownsFocusLocked(event.window)) return;
         // Another client moved the focus while our lock window holds the keyboard: every key
         // still comes here, so nothing was lost.
         const PointerKeyboardGrab& grab = sys().lockGrab;
-        if (event.mode == NotifyWhileGrabbed && grab.keyboardTaken() && findLocked(grab.window()))
-            return;
+        if (event.mode == NotifyWhileGrabbed && grab.keyboardTaken() && findLocked(grab.window())) return;
     }
     ::Window now = 0;
     int revert = 0;
     XGetInputFocus(sys().display, &now, &revert);
-    if (find(now))
-        return;  // one of our windows takes it; its FocusIn says which
+    if (find(now)) return;  // one of our windows takes it; its FocusIn says which
     setFocusWindow(0);
 }
 
@@ -242,8 +244,7 @@ void configured(const XConfigureEvent& event)
     LONG oldCx = 0, oldCy = 0, newCx = event.width, newCy = event.height;
     bool moved = false, notify = false;
     bool ours = withWindow(event.window, false, [&](WindowRecord& window) {
-        if (window.special)
-            return false;
+        if (window.special) return false;
         if (window.foreign) {
             window.cx = newCx;
             window.cy = newCy;
@@ -251,8 +252,7 @@ void configured(const XConfigureEvent& event)
         }
         // Only top-level windows are moved by others (the window manager); the events of our own
         // requests that a later request superseded are stale.
-        if (window.parent != sys().root || event.serial < window.configureSerial)
-            return false;
+        if (window.parent != sys().root || event.serial < window.configureSerial) return false;
         oldCx = window.cx;
         oldCy = window.cy;
         if (event.send_event || !window.wmReparented) {
@@ -266,13 +266,11 @@ void configured(const XConfigureEvent& event)
         notify = window.classStyle & CS_MOVENOTIFY;
         return true;
     });
-    if (!ours)
-        return;
+    if (!ours) return;
     if (newCx != oldCx || newCy != oldCy)
         WinSendMsg(event.window, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)),
                    MPFROM2SHORT(USHORT(newCx), USHORT(newCy)));
-    if (moved && notify)
-        WinSendMsg(event.window, WM_MOVE, nullptr, nullptr);
+    if (moved && notify) WinSendMsg(event.window, WM_MOVE, nullptr, nullptr);
 }
 
 }  // namespace
@@ -284,8 +282,7 @@ void routeXEvent(XEvent& event)
         return;
     }
     auto queue = withWindow(event.xany.window, nullptr, [](WindowRecord& window) { return window.queue; });
-    if (!queue)
-        return;
+    if (!queue) return;
     Entry entry;
     entry.isXEvent = true;
     entry.event = event;
@@ -306,8 +303,7 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
     case KeyPress:
     case KeyRelease: {
         QMSG msg = translateKey(event.xkey, hwnd);
-        if (!takesInput(msg.hwnd))
-            return {};
+        if (!takesInput(msg.hwnd)) return {};
         if (msg.hwnd != hwnd) {  // the focus window may belong to another thread
             WinPostMsg(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
             return {};
@@ -316,12 +312,10 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
     }
     case ButtonPress:
     case ButtonRelease:
-        if (!takesInput(hwnd))
-            return {};
+        if (!takesInput(hwnd)) return {};
         return translateButton(event.xbutton, hwnd, cy);
     case MotionNotify:
-        if (!takesInput(hwnd))
-            return {};
+        if (!takesInput(hwnd)) return {};
         return {message(hwnd, WM_MOUSEMOVE,
                         MPFROM2SHORT(USHORT(event.xmotion.x), USHORT(flipY(event.xmotion.y, 1, cy))),
                         MPFROM2SHORT(0, keyFlagsOf(event.xmotion.state)), event.xmotion.time)};
@@ -332,29 +326,21 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
         withWindow(hwnd, [&](WindowRecord& window) { addPaint(window, rect); });
         return {};
     }
-    case ConfigureNotify:
-        configured(event.xconfigure);
-        return {};
-    case DestroyNotify:
-        destroyTree(event.xdestroywindow.window, true);
-        return {};
+    case ConfigureNotify: configured(event.xconfigure); return {};
+    case DestroyNotify: destroyTree(event.xdestroywindow.window, true); return {};
     case FocusIn:
-        if (own)
-            focusIn(event.xfocus);
+        if (own) focusIn(event.xfocus);
         return {};
     case FocusOut:
-        if (own)
-            focusOut(event.xfocus);
+        if (own) focusOut(event.xfocus);
         return {};
     case VisibilityNotify:
-        withWindow(hwnd, [&](WindowRecord& window) {
-            window.obscured = event.xvisibility.state == VisibilityFullyObscured;
-        });
+        withWindow(hwnd,
+                   [&](WindowRecord& window) { window.obscured = event.xvisibility.state == VisibilityFullyObscured; });
         return {};
     case ReparentNotify:
         withWindow(hwnd, [&](WindowRecord& window) {
-            if (own && window.parent != event.xreparent.parent)
-                window.wmReparented = true;
+            if (own && window.parent != event.xreparent.parent) window.wmReparented = true;
         });
         return {};
     case ClientMessage: {
@@ -366,19 +352,24 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
                             reinterpret_cast<MPARAM>(e.data.l[2]), CurrentTime)};
         return {};
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
 MRESULT foreignWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_NULL: case WM_CREATE: case WM_DESTROY: case WM_PAINT: case WM_SIZE: case WM_MOVE: case WM_SHOW:
-    case WM_ACTIVATE: case WM_SETFOCUS: case WM_TIMER:
-        return nullptr;  // what this process learns about the window; nothing to tell it
-    default:
-        break;
+    case WM_NULL:
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_PAINT:
+    case WM_SIZE:
+    case WM_MOVE:
+    case WM_SHOW:
+    case WM_ACTIVATE:
+    case WM_SETFOCUS:
+    case WM_TIMER: return nullptr;  // what this process learns about the window; nothing to tell it
+    default: break;
     }
     Display* display = sys().display;
     XEvent event{};
@@ -401,8 +392,7 @@ MRESULT foreignWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         motion.state = stateOf(SHORT2FROMMP(mp2));
         motion.same_screen = True;
     } else if (button) {
-        if (step == 3)
-            return nullptr;  // clicks are made from presses and releases; the receiver makes its own
+        if (step == 3) return nullptr;  // clicks are made from presses and releases; the receiver makes its own
         XButtonEvent& press = event.xbutton;
         press.type = step == 1 ? ButtonRelease : ButtonPress;
         press.button = xButton(button);

@@ -34,8 +34,7 @@ template <class T, class Read>
 BOOL queryInto(HWND hwnd, T* out, Read read)
 {
     return withWindow(resolve(hwnd), FALSE, [&](WindowRecord& window) -> BOOL {
-        if (!out)
-            return FALSE;
+        if (!out) return FALSE;
         *out = read(window);
         return TRUE;
     });
@@ -46,17 +45,13 @@ BOOL queryInto(HWND hwnd, T* out, Read read)
 
 using namespace wincore;
 
-BOOL WinShowWindow(HWND hwnd, BOOL show)
-{
-    return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, show ? SWP_SHOW : SWP_HIDE);
-}
+BOOL WinShowWindow(HWND hwnd, BOOL show) { return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, show ? SWP_SHOW : SWP_HIDE); }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags)
 {
     hwnd = resolve(hwnd);
     auto window = find(hwnd);
-    if (!isOwnWindow(window.get()))
-        return FALSE;
+    if (!isOwnWindow(window.get())) return FALSE;
     onWindowThread(hwnd, [&] {
         LONG oldCx, oldCy, newX, newY, newCx, newCy, extent;
         bool wasVisible, moveNotify;
@@ -110,8 +105,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
         if (show || hide) {
             std::lock_guard guard(sys().lock);
             window->style = show ? window->style | WS_VISIBLE : window->style & ~WS_VISIBLE;
-            if (show)
-                window->dismissed = false;
+            if (show) window->dismissed = false;
             if (hide && holdsFocusLocked(hwnd)) {
                 giveFocusBack = true;
                 focusTarget = focusAfterLocked(hwnd);
@@ -122,14 +116,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
         if (sized)
             WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)),
                        MPFROM2SHORT(USHORT(newCx), USHORT(newCy)));
-        if (moved && moveNotify)
-            WinSendMsg(hwnd, WM_MOVE, nullptr, nullptr);
-        if (show || hide)
-            WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(show), nullptr);
-        if (giveFocusBack)
-            focusOn(focusTarget, true);
-        if (flags & SWP_ACTIVATE)
-            WinSetFocus(HWND_DESKTOP, hwnd);
+        if (moved && moveNotify) WinSendMsg(hwnd, WM_MOVE, nullptr, nullptr);
+        if (show || hide) WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(show), nullptr);
+        if (giveFocusBack) focusOn(focusTarget, true);
+        if (flags & SWP_ACTIVATE) WinSetFocus(HWND_DESKTOP, hwnd);
     });
     return TRUE;
 }
@@ -137,8 +127,15 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp)
 {
     return queryInto(hwnd, swp, [](const WindowRecord& window) {
-        return SWP{(window.style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE, window.cy, window.cx, window.y, window.x, 0,
-                   window.hwnd, 0, 0};
+        return SWP{(window.style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE,
+                   window.cy,
+                   window.cx,
+                   window.y,
+                   window.x,
+                   0,
+                   window.hwnd,
+                   0,
+                   0};
     });
 }
 
@@ -154,8 +151,7 @@ BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count)
     LONG fromCy = extentOf(from), toCy = extentOf(to);
     int dx, dy;
     ::Window child;
-    if (!XTranslateCoordinates(sys().display, from, to, 0, 0, &dx, &dy, &child))
-        return FALSE;
+    if (!XTranslateCoordinates(sys().display, from, to, 0, 0, &dx, &dy, &child)) return FALSE;
     // Origin of `from` (its top left in X) within `to`, converted to lower-left coordinates.
     for (LONG i = 0; i < count; ++i) {
         points[i].x += dx;
@@ -169,10 +165,8 @@ BOOL WinIsWindowVisible(HWND hwnd)
     std::vector<HWND> foreign;
     if (!withWindow(resolve(hwnd), false, [&](WindowRecord& first) {
             for (WindowRecord* window = &first; window; window = findLocked(window->parent)) {
-                if (window->hwnd == sys().objectWindow || !(window->style & WS_VISIBLE))
-                    return false;
-                if (window->foreign)
-                    foreign.push_back(window->hwnd);
+                if (window->hwnd == sys().objectWindow || !(window->style & WS_VISIBLE)) return false;
+                if (window->foreign) foreign.push_back(window->hwnd);
             }
             return true;
         }))
@@ -188,19 +182,15 @@ BOOL WinIsWindowVisible(HWND hwnd)
 BOOL WinIsWindowShowing(HWND hwnd)
 {
     hwnd = resolve(hwnd);
-    if (!WinIsWindowVisible(hwnd))
-        return FALSE;
+    if (!WinIsWindowVisible(hwnd)) return FALSE;
     // The record alone tells of an obscured window, the desktop and the object window.
     using Known = std::optional<BOOL>;
     Known known = withWindow(hwnd, Known(FALSE), [](WindowRecord& window) -> Known {
-        if (window.obscured)
-            return FALSE;
-        if (window.special)
-            return TRUE;
+        if (window.obscured) return FALSE;
+        if (window.special) return TRUE;
         return std::nullopt;
     });
-    if (known)
-        return *known;
+    if (known) return *known;
     XWindowAttributes attributes;
     return XGetWindowAttributes(sys().display, hwnd, &attributes) && attributes.map_state == IsViewable;
 }
@@ -215,8 +205,7 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable)
             window.style = style;
         }))
         return FALSE;
-    if (changed)
-        WinSendMsg(hwnd, WM_ENABLE, MPFROMLONG(enable ? TRUE : FALSE), nullptr);
+    if (changed) WinSendMsg(hwnd, WM_ENABLE, MPFROMLONG(enable ? TRUE : FALSE), nullptr);
     return TRUE;
 }
 
@@ -235,15 +224,13 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren)
             addPaint(*w, w == &window && rect ? *rect : RECTL{0, 0, w->cx, w->cy});
             if (includeChildren)
                 for (HWND child : w->children)
-                    if (WindowRecord* c = findLocked(child))
-                        pending.push_back(c);
+                    if (WindowRecord* c = findLocked(child)) pending.push_back(c);
         }
     });
 }
 
 BOOL WinQueryUpdateRect(HWND hwnd, RECTL* rect)
 {
-    return queryInto(hwnd, rect, [](const WindowRecord& window) {
-        return window.paintPending ? window.invalid : window.painting;
-    });
+    return queryInto(hwnd, rect,
+                     [](const WindowRecord& window) { return window.paintPending ? window.invalid : window.painting; });
 }

@@ -51,8 +51,7 @@ void readEvents(Display* display)
             XNextEvent(display, &events.back());
         }
         XUnlockDisplay(display);
-        for (XEvent& event : events)
-            routeXEvent(event);
+        for (XEvent& event : events) routeXEvent(event);
         events.clear();
     }
 }
@@ -68,8 +67,7 @@ struct QueueHolder {
     QueueHolder& operator=(const QueueHolder&) = delete;
     ~QueueHolder()
     {
-        if (!queue)
-            return;
+        if (!queue) return;
         std::deque<SentMessage*> waiting;
         {
             std::lock_guard guard(queue->mutex);
@@ -127,8 +125,7 @@ MRESULT sendAcross(const std::shared_ptr<Queue>& target, SentMessage& message)
     message.sender = self;
     {
         std::lock_guard guard(target->mutex);
-        if (!target->alive)
-            return nullptr;
+        if (!target->alive) return nullptr;
         target->sent.push_back(&message);
         ++target->arrivals;
     }
@@ -146,8 +143,7 @@ MRESULT sendAcross(const std::shared_ptr<Queue>& target, SentMessage& message)
         self->wake.wait(lock);
     }
     lock.unlock();
-    if (message.error)
-        std::rethrow_exception(message.error);
+    if (message.error) std::rethrow_exception(message.error);
     return message.result;
 }
 
@@ -167,8 +163,7 @@ Got nextMessage(QMSG* out, std::uint64_t deadlineUs, const std::function<bool()>
             queue->sent.pop_front();
             lock.unlock();
             processSent(*queue, incoming);
-            if (stop && (*stop)())
-                return Got::stopped;
+            if (stop && (*stop)()) return Got::stopped;
             lock.lock();
             continue;
         }
@@ -195,8 +190,7 @@ Got nextMessage(QMSG* out, std::uint64_t deadlineUs, const std::function<bool()>
                 lock.unlock();
                 bool stopNow = (*stop)();
                 lock.lock();
-                if (stopNow)
-                    return Got::stopped;
+                if (stopNow) return Got::stopped;
             }
             continue;
         }
@@ -205,8 +199,7 @@ Got nextMessage(QMSG* out, std::uint64_t deadlineUs, const std::function<bool()>
             queue->paints.pop_front();
             lock.unlock();
             bool pending = withWindow(hwnd, false, [](WindowRecord& window) {
-                if (!window.paintPending)
-                    return false;
+                if (!window.paintPending) return false;
                 // Validated as it is handed out, so a procedure that ignores WM_PAINT
                 // does not get it again and again.
                 window.paintPending = false;
@@ -230,8 +223,7 @@ Got nextMessage(QMSG* out, std::uint64_t deadlineUs, const std::function<bool()>
             nextDue = std::min(nextDue, timer.due);
         }
         std::uint64_t until = std::min(nextDue, deadlineUs);
-        if (until <= now)
-            return Got::timeout;
+        if (until <= now) return Got::timeout;
         if (until == UINT64_MAX)
             queue->wake.wait(lock);
         else
@@ -315,8 +307,7 @@ void pushEntry(const std::shared_ptr<Queue>& queue, Entry entry, bool front)
 {
     {
         std::lock_guard guard(queue->mutex);
-        if (!queue->alive)
-            return;
+        if (!queue->alive) return;
         ++queue->arrivals;
         if (front)
             queue->items.push_front(entry);
@@ -328,8 +319,7 @@ void pushEntry(const std::shared_ptr<Queue>& queue, Entry entry, bool front)
 
 void addPaint(WindowRecord& window, const RECTL& rect)
 {
-    if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom || !window.queue)
-        return;
+    if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom || !window.queue) return;
     if (window.paintPending) {
         window.invalid = {std::min(window.invalid.xLeft, rect.xLeft), std::min(window.invalid.yBottom, rect.yBottom),
                           std::max(window.invalid.xRight, rect.xRight), std::max(window.invalid.yTop, rect.yTop)};
@@ -382,10 +372,8 @@ HAB WinQueryAnchorBlock(HWND hwnd)
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     auto window = findOrAdopt(resolve(hwnd));
-    if (!window || !window->queue)
-        return nullptr;
-    if (window->queue->thread == std::this_thread::get_id())
-        return callProc(window->hwnd, msg, mp1, mp2);
+    if (!window || !window->queue) return nullptr;
+    if (window->queue->thread == std::this_thread::get_id()) return callProc(window->hwnd, msg, mp1, mp2);
     SentMessage message;
     message.hwnd = window->hwnd;
     message.msg = msg;
@@ -396,11 +384,9 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (hwnd == 0)
-        return WinPostQueueMsg(currentQueue()->id, msg, mp1, mp2);
+    if (hwnd == 0) return WinPostQueueMsg(currentQueue()->id, msg, mp1, mp2);
     auto window = findOrAdopt(resolve(hwnd));
-    if (!window || !window->queue)
-        return FALSE;
+    if (!window || !window->queue) return FALSE;
     Entry entry;
     entry.msg = QMSG{window->hwnd, msg, mp1, mp2, ULONG(nowUs() / 1000), {}, 0};
     pushEntry(window->queue, entry);
@@ -413,11 +399,9 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
     {
         std::lock_guard guard(sys().lock);
         auto it = sys().queues.find(hmq);
-        if (it != sys().queues.end())
-            queue = it->second.lock();
+        if (it != sys().queues.end()) queue = it->second.lock();
     }
-    if (!queue || !queue->alive)
-        return FALSE;
+    if (!queue || !queue->alive) return FALSE;
     Entry entry;
     entry.msg = QMSG{0, msg, mp1, mp2, ULONG(nowUs() / 1000), {}, 0};
     pushEntry(queue, entry);
@@ -434,12 +418,9 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG)
 BOOL WinPeekMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG, ULONG options)
 {
     QMSG msg;
-    if (nextMessage(&msg, 0, nullptr) != Got::message)
-        return FALSE;
-    if (!(options & PM_REMOVE))
-        pushBack(msg);
-    if (qmsg)
-        *qmsg = msg;
+    if (nextMessage(&msg, 0, nullptr) != Got::message) return FALSE;
+    if (!(options & PM_REMOVE)) pushBack(msg);
+    if (qmsg) *qmsg = msg;
     return TRUE;
 }
 
@@ -454,18 +435,15 @@ BOOL WinWaitMsg(HAB, ULONG, ULONG)
 MRESULT WinDispatchMsg(HAB, const QMSG* qmsg)
 {
     if (qmsg->hwnd == 0) {
-        if (qmsg->msg != WM_TIMER)
-            return nullptr;
+        if (qmsg->msg != WM_TIMER) return nullptr;
         std::function<void()> fn;
         {
             auto queue = currentQueue();
             std::lock_guard guard(queue->mutex);
             for (Timer& timer : queue->timers)
-                if (timer.hwnd == 0 && timer.id == LONGFROMMP(qmsg->mp1))
-                    fn = timer.fn;
+                if (timer.hwnd == 0 && timer.id == LONGFROMMP(qmsg->mp1)) fn = timer.fn;
         }
-        if (fn)
-            fn();
+        if (fn) fn();
         return nullptr;
     }
     return callProc(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
@@ -479,10 +457,8 @@ bool WinProcessUntil(const std::function<bool()>& done, long timeoutMs)
     while (!done()) {
         QMSG msg;
         Got got = nextMessage(&msg, deadline, &done);
-        if (got == Got::timeout)
-            return done();
-        if (got == Got::stopped)
-            return true;
+        if (got == Got::timeout) return done();
+        if (got == Got::stopped) return true;
         if (msg.msg == WM_QUIT) {
             pushBack(msg);  // for the loop outside this one
             return false;
@@ -507,14 +483,11 @@ bool WinWaitServingSent(const std::function<bool()>& done, long timeoutMs)
         }
         unsigned long arrivals = queue->arrivals;
         lock.unlock();
-        if (done())
-            return true;
+        if (done()) return true;
         lock.lock();
         std::uint64_t now = nowUs();
-        if (now >= deadline)
-            return false;
-        if (queue->arrivals != arrivals)
-            continue;  // something came while done() was tested
+        if (now >= deadline) return false;
+        if (queue->arrivals != arrivals) continue;  // something came while done() was tested
         if (deadline == UINT64_MAX)
             queue->wake.wait(lock);
         else
@@ -525,15 +498,12 @@ bool WinWaitServingSent(const std::function<bool()>& done, long timeoutMs)
 ULONG WinProcessDlg(HWND hwnd)
 {
     hwnd = resolve(hwnd);
-    if (!withWindow(hwnd, [](WindowRecord& window) { window.dismissed = false; }))
-        return 0;
-    if (!WinIsWindowVisible(hwnd))
-        WinShowWindow(hwnd, TRUE);
+    if (!withWindow(hwnd, [](WindowRecord& window) { window.dismissed = false; })) return 0;
+    if (!WinIsWindowVisible(hwnd)) WinShowWindow(hwnd, TRUE);
     ULONG result = 0;
     WinProcessUntil([&] {
         return withWindow(hwnd, true, [&](WindowRecord& window) {
-            if (!window.dismissed)
-                return false;
+            if (!window.dismissed) return false;
             result = window.dismissResult;
             return true;
         });
@@ -550,11 +520,9 @@ BOOL WinDismissDlg(HWND hwnd, ULONG result)
         window.dismissResult = result;
         queue = window.queue;
     });
-    if (!known)
-        return FALSE;
+    if (!known) return FALSE;
     WinShowWindow(hwnd, FALSE);
-    if (queue)
-        queue->wake.notify_all();
+    if (queue) queue->wake.notify_all();
     return TRUE;
 }
 
@@ -585,8 +553,7 @@ bool stopTimer(HWND hwnd, ULONG id)
     std::lock_guard guard(queue->mutex);
     auto& timers = queue->timers;
     auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    if (it == timers.end())
-        return false;
+    if (it == timers.end()) return false;
     timers.erase(it);
     return true;
 }
@@ -595,13 +562,11 @@ bool stopTimer(HWND hwnd, ULONG id)
 
 ULONG WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG milliseconds)
 {
-    if (hwnd == 0)
-        return startTimer(0, nextTimerId++, milliseconds, nullptr);
+    if (hwnd == 0) return startTimer(0, nextTimerId++, milliseconds, nullptr);
     hwnd = resolve(hwnd);
     auto queue = queueOf(hwnd);
     // A timer fires on the thread that made it, so the window must be that thread's.
-    if (!queue || queue != currentQueue() || id == 0)
-        return 0;
+    if (!queue || queue != currentQueue() || id == 0) return 0;
     return startTimer(hwnd, id, milliseconds, nullptr);
 }
 

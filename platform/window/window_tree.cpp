@@ -36,17 +36,14 @@ void storeTopLevelName(Display* display, ::Window window, const char* text)
 bool isDescendantLocked(HWND hwnd, HWND ancestor)
 {
     for (WindowRecord* window = findLocked(hwnd); window; window = findLocked(window->parent))
-        if (window->hwnd == ancestor)
-            return true;
+        if (window->hwnd == ancestor) return true;
     return false;
 }
 
 HWND resolve(HWND hwnd)
 {
-    if (hwnd == HWND_DESKTOP)
-        return sys().root;
-    if (hwnd == HWND_OBJECT)
-        return sys().objectWindow;
+    if (hwnd == HWND_DESKTOP) return sys().root;
+    if (hwnd == HWND_OBJECT) return sys().objectWindow;
     return hwnd;
 }
 
@@ -65,13 +62,10 @@ std::shared_ptr<WindowRecord> find(HWND hwnd)
 
 std::shared_ptr<WindowRecord> findOrAdopt(HWND hwnd)
 {
-    if (hwnd == 0)
-        return nullptr;
-    if (auto window = find(hwnd))
-        return window;
+    if (hwnd == 0) return nullptr;
+    if (auto window = find(hwnd)) return window;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(sys().display, hwnd, &attributes))
-        return nullptr;
+    if (!XGetWindowAttributes(sys().display, hwnd, &attributes)) return nullptr;
     // Watch it, so that its destruction and size changes reach us.
     XSelectInput(sys().display, hwnd, StructureNotifyMask);
     XFlush(sys().display);
@@ -125,10 +119,8 @@ BOOL WinIsWindow(HAB, HWND hwnd)
 HWND WinQueryWindow(HWND hwnd, LONG relation)
 {
     return withWindow(resolve(hwnd), 0, [&](WindowRecord& window) -> HWND {
-        if (relation == QW_PARENT)
-            return window.parent;
-        if (relation == QW_OWNER)
-            return window.owner;
+        if (relation == QW_PARENT) return window.parent;
+        if (relation == QW_OWNER) return window.owner;
         return 0;
     });
 }
@@ -141,8 +133,7 @@ HWND WinWindowFromID(HWND parent, ULONG id)
     return withWindow(resolve(parent), 0, [&](WindowRecord& window) -> HWND {
         // A dismissed dialog is over, even while its window waits for its owner to destroy it.
         for (HWND child : window.children)
-            if (WindowRecord* c = findLocked(child); c && c->id == id && !c->dismissed)
-                return child;
+            if (WindowRecord* c = findLocked(child); c && c->id == id && !c->dismissed) return child;
         return 0;
     });
 }
@@ -152,8 +143,7 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
     hwnd = resolve(hwnd);
     auto window = find(hwnd);
     auto parent = findOrAdopt(resolve(newParent));
-    if (!isOwnWindow(window.get()) || !parent)
-        return FALSE;
+    if (!isOwnWindow(window.get()) || !parent) return FALSE;
     BOOL done = FALSE;
     onWindowThread(hwnd, [&] {
         LONG x, y, cy;
@@ -163,10 +153,8 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
                 done = TRUE;
                 return;
             }
-            if (isDescendantLocked(parent->hwnd, hwnd))
-                return;  // a window cannot go inside itself
-            if (WindowRecord* old = findLocked(window->parent))
-                std::erase(old->children, hwnd);
+            if (isDescendantLocked(parent->hwnd, hwnd)) return;  // a window cannot go inside itself
+            if (WindowRecord* old = findLocked(window->parent)) std::erase(old->children, hwnd);
             window->parent = parent->hwnd;
             parent->children.push_back(hwnd);
             x = window->x;
@@ -195,8 +183,7 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index)
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value)
 {
     return withWindow(resolve(hwnd), FALSE, [&](WindowRecord& window) -> BOOL {
-        if (index != QWL_USER)
-            return FALSE;
+        if (index != QWL_USER) return FALSE;
         window.user = value;
         return TRUE;
     });
@@ -235,8 +222,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text)
 LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, PSZ buffer)
 {
     return withWindow(resolve(hwnd), 0, [&](WindowRecord& window) -> LONG {
-        if (bufferLength <= 0 || !buffer)
-            return 0;
+        if (bufferLength <= 0 || !buffer) return 0;
         LONG length = std::min<LONG>(LONG(window.text.size()), bufferLength - 1);
         std::memcpy(buffer, window.text.data(), std::size_t(length));
         buffer[length] = 0;

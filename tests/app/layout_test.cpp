@@ -1,9 +1,9 @@
 // Where the configuration window's small windows put their pictures.
 #include <gtest/gtest.h>
 
-#include "module/bitmap_button.hpp"
 #include "app/logo_animation.hpp"
 #include "app/preview_pane.hpp"
+#include "module/bitmap_button.hpp"
 
 TEST(BitmapButtonLayout, CentresThePictureWithTruncatedHalves)
 {

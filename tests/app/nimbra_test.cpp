@@ -8,8 +8,8 @@
 #include "app/nimbra.hpp"
 #include "app/nimglr_client.hpp"
 #include "app/preview_pane.hpp"
-#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
+#include "module/registry.hpp"
 #include "platform/controls/icombobox.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
@@ -42,10 +42,7 @@ protected:
         IApplication::current().setUserResourceLibrary("nimgl");
         appState() = AppState{};
     }
-    void TearDown() override
-    {
-        ASSERT_EQ(chdir("/"), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
     static IProfile user() { return IProfile::userProfile(); }
     static HWND saverWindow() { return WinWindowFromID(HWND_DESKTOP, ScreenSaver::frameId); }
     ScratchFolder scratch{"nimgl-config"};

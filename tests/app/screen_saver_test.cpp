@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/app_state.hpp"
-#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
+#include "module/registry.hpp"
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/ipushbutton.hpp"
 #include "platform/resource/iapplication.hpp"
@@ -26,7 +26,10 @@ struct CountingModule : ScreenSaverWindowModule {
     {
         ++made;
         struct Child : IWindow {
-            explicit Child(IWindow* p) { create(9, "", WS_VISIBLE, nullptr, p->handle(), p->handle(), IRectangle(0, 0, 5, 5)); }
+            explicit Child(IWindow* p)
+            {
+                create(9, "", WS_VISIBLE, nullptr, p->handle(), p->handle(), IRectangle(0, 0, 5, 5));
+            }
         };
         return new Child(parent);
     }
@@ -53,16 +56,13 @@ protected:
             addModule(counting);
         }
         wintest::Recorder::registerClass();
-        host = WinCreateWindow(HWND_DESKTOP, wintest::Recorder::className, "", WS_VISIBLE, 0, 0, 300, 200, 0,
-                               HWND_TOP, 1, nullptr, nullptr);
+        host = WinCreateWindow(HWND_DESKTOP, wintest::Recorder::className, "", WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP,
+                               1, nullptr, nullptr);
         ASSERT_NE(host, 0u);
         hostWindow = new IWindow(host);
         appState().currentModuleName = "Counting";
     }
-    void TearDown() override
-    {
-        WinDestroyWindow(host);
-    }
+    void TearDown() override { WinDestroyWindow(host); }
     static void send(const ScreenSaver* saver, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
     {
         WinSendMsg(saver->handle(), msg, mp1, mp2);
@@ -170,8 +170,8 @@ TEST_F(ScreenSaverAloneTest, ATestSaverGivesTheFocusBackWhenItEnds)
     auto* client = new ICanvas(2, &owner, &owner);
     client->setAutoDeleteObject();
     owner.setClient(client);
-    auto* button = new IPushButton(1088, client, client, IRectangle(10, 10, 90, 34),
-                                   IPushButton::classDefaultStyle | WS_TABSTOP);
+    auto* button =
+        new IPushButton(1088, client, client, IRectangle(10, 10, 90, 34), IPushButton::classDefaultStyle | WS_TABSTOP);
     button->setAutoDeleteObject();
     owner.show();
     ASSERT_TRUE(wintest::waitViewable(owner.handle()));

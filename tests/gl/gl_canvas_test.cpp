@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,8 +24,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-
 
 namespace {
 
@@ -326,8 +324,13 @@ TEST_F(GLCanvasTest, FramesAreHeldToTheDisplaysRefreshUnlessTheSwapWaits)
         {"an unknown refresh rate", {.refreshRate = 0.0}, {}, true, P::deadline, 1.0 / 60.0, {1}},
         {"a scene's lower limit", {}, {.framesPerSecond = 15}, true, P::deadline, 0.066, {1}},
         {"a scene's higher limit", {}, {.framesPerSecond = 100}, true, P::deadline, 0.020, {1}},
-        {"a scene's limit and a swap that waits", {.swapControl = true, .swapsWait = true},
-         {.framesPerSecond = 15}, true, P::swapInterval, 0.066, {1}},
+        {"a scene's limit and a swap that waits",
+         {.swapControl = true, .swapsWait = true},
+         {.framesPerSecond = 15},
+         true,
+         P::swapInterval,
+         0.066,
+         {1}},
         {"a flush", {.swapControl = true, .swapsWait = true}, {.doubleBuffered = false}, true, P::deadline, 0.020, {}},
         {"lifted", {.swapControl = true, .swapsWait = true}, {}, false, P::unpaced, 0.0, {0}},
         {"lifted with a scene's limit", {.swapControl = true}, {.framesPerSecond = 15}, false, P::unpaced, 0.066, {0}},
@@ -415,11 +418,15 @@ INSTANTIATE_TEST_SUITE_P(
     Flavours, PresentTest,
     ::testing::Values(
         PresentCase{"indirect_16_bit", "640x480x16", {.direct = false, .colour = orange}, GLCanvas::Present::readBack},
-        PresentCase{"indirect_single_buffered_16_bit", "640x480x16",
-                    {.direct = false, .doubleBuffered = false, .colour = orange}, GLCanvas::Present::readBack},
+        PresentCase{"indirect_single_buffered_16_bit",
+                    "640x480x16",
+                    {.direct = false, .doubleBuffered = false, .colour = orange},
+                    GLCanvas::Present::readBack},
         PresentCase{"direct_16_bit", "640x480x16", {.direct = true, .colour = orange}, GLCanvas::Present::swap},
         PresentCase{"indirect_24_bit", "640x480x24", {.direct = false, .colour = orange}, GLCanvas::Present::swap},
-        PresentCase{"single_buffered_24_bit", "640x480x24", {.direct = true, .doubleBuffered = false, .colour = orange},
+        PresentCase{"single_buffered_24_bit",
+                    "640x480x24",
+                    {.direct = true, .doubleBuffered = false, .colour = orange},
                     GLCanvas::Present::flush}),
     [](const auto& info) { return std::string(info.param.name); });
 

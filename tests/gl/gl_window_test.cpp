@@ -16,9 +16,7 @@
 #include "platform/gl/glx_binding.hpp"
 #include "tests/support/window_test_util.hpp"
 
-
 namespace {
-
 
 // The GLX binding, counting what the windows ask of it; it can report another version or refuse
 // to make a context current.
@@ -60,10 +58,7 @@ public:
         ++contextsDestroyed;
         return glx().destroyContext(hab, context);
     }
-    BOOL swapInterval(HAB hab, HWND window, int interval) override
-    {
-        return glx().swapInterval(hab, window, interval);
-    }
+    BOOL swapInterval(HAB hab, HWND window, int interval) override { return glx().swapInterval(hab, window, interval); }
     double refreshRate(HAB hab, HWND window) override { return glx().refreshRate(hab, window); }
 
     std::optional<std::pair<int, int>> version;
@@ -143,7 +138,11 @@ TEST_F(GLWindowTest, ContextFailuresAreReportedAtEveryPaintAndNothingIsDrawn)
         std::function<void(RecordingBinding&)> arrange;
         int contextsMade;  // and destroyed again, in the two paints
     } cases[] = {
-        {"<< OpenGL version is not 1.0 it is 0.9 >>", [](RecordingBinding& b) { b.version = {0, 9}; }, 0},
+        {"<< OpenGL version is not 1.0 it is 0.9 >>",
+         [](RecordingBinding& b) {
+             b.version = {0, 9};
+         },
+         0},
         {"<< OpenGL context could not be made current >>", [](RecordingBinding& b) { b.refuseMakeCurrent = true; }, 2},
     };
     for (const auto& c : cases) {
@@ -169,8 +168,8 @@ TEST_F(GLWindowTest, ContextFailuresAreReportedAtEveryPaintAndNothingIsDrawn)
 // context.
 TEST_F(GLWindowTest, WindowGoneWithItsCanvasIsMadeAgain)
 {
-    HWND parentHandle = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP, 1,
-                                        nullptr, nullptr);
+    HWND parentHandle =
+        WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP, 1, nullptr, nullptr);
     IWindow parent(parentHandle);
     auto* canvas = new GLCanvas(&parent, rectangle, true);
     canvas->setAutoDeleteObject(true);

@@ -23,10 +23,7 @@ struct PresetCase {
     float shininess;
 };
 
-void PrintTo(const PresetCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 void expectColour(const Vector4& actual, const Colour& expected)
 {
@@ -56,18 +53,34 @@ TEST_P(PresetTest, PresetHoldsItsValuesAndEmitsNothing)
 INSTANTIATE_TEST_SUITE_P(
     Presets, PresetTest,
     testing::Values(
-        PresetCase{0, "EmeraldMaterial", {0.0215f, 0.1745f, 0.0215f}, {0.07568f, 0.61424f, 0.07568f},
-                   {0.633f, 0.727811f, 0.633f}, 0.6f},
-        PresetCase{3, "PearlMaterial", {0.25f, 0.20725f, 0.20725f}, {1.0f, 0.829f, 0.829f},
-                   {0.296648f, 0.296648f, 0.296648f}, 0.088f},
-        PresetCase{6, "BrassMaterial", {0.329412f, 0.223529f, 0.027451f}, {0.780392f, 0.568627f, 0.113725f},
-                   {0.992157f, 0.941176f, 0.807843f}, 0.21794872f},
-        PresetCase{13, "CyanPlasticMaterial", {0.0f, 0.1f, 0.06f}, {0.0f, 0.50980392f, 0.50980392f},
-                   {0.50196078f, 0.50196078f, 0.50196078f}, 0.25f},
-        PresetCase{18, "BlackRubberMaterial", {0.02f, 0.02f, 0.02f}, {0.01f, 0.01f, 0.01f},
-                   {0.4f, 0.4f, 0.4f}, 0.078125f},
-        PresetCase{23, "YellowRubberMaterial", {0.05f, 0.05f, 0.0f}, {0.5f, 0.5f, 0.4f},
-                   {0.7f, 0.7f, 0.04f}, 0.078125f}),
+        PresetCase{0,
+                   "EmeraldMaterial",
+                   {0.0215f, 0.1745f, 0.0215f},
+                   {0.07568f, 0.61424f, 0.07568f},
+                   {0.633f, 0.727811f, 0.633f},
+                   0.6f},
+        PresetCase{3,
+                   "PearlMaterial",
+                   {0.25f, 0.20725f, 0.20725f},
+                   {1.0f, 0.829f, 0.829f},
+                   {0.296648f, 0.296648f, 0.296648f},
+                   0.088f},
+        PresetCase{6,
+                   "BrassMaterial",
+                   {0.329412f, 0.223529f, 0.027451f},
+                   {0.780392f, 0.568627f, 0.113725f},
+                   {0.992157f, 0.941176f, 0.807843f},
+                   0.21794872f},
+        PresetCase{13,
+                   "CyanPlasticMaterial",
+                   {0.0f, 0.1f, 0.06f},
+                   {0.0f, 0.50980392f, 0.50980392f},
+                   {0.50196078f, 0.50196078f, 0.50196078f},
+                   0.25f},
+        PresetCase{
+            18, "BlackRubberMaterial", {0.02f, 0.02f, 0.02f}, {0.01f, 0.01f, 0.01f}, {0.4f, 0.4f, 0.4f}, 0.078125f},
+        PresetCase{
+            23, "YellowRubberMaterial", {0.05f, 0.05f, 0.0f}, {0.5f, 0.5f, 0.4f}, {0.7f, 0.7f, 0.04f}, 0.078125f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaterialTest, OnlyTheTwentyFourPresetIndicesMakeAMaterial)

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 struct ProbeOptions {
     double scale = 1.0;
     int repositionDelay = 0;
@@ -93,8 +92,8 @@ protected:
     // A top-level window of that size, as a preview pane or a host's window would be.
     IWindow* parentOfSize(long width, long height)
     {
-        HWND handle = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 20, 20, width, height, 0, HWND_TOP,
-                                      1, nullptr, nullptr);
+        HWND handle = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 20, 20, width, height, 0, HWND_TOP, 1,
+                                      nullptr, nullptr);
         windows_.push_back(handle);
         return new IWindow(handle);  // a wrapper; its window goes in TearDown
     }
@@ -141,14 +140,10 @@ TEST(ModelCanvasPlacement, ScaleDividesLargeParentsAndCentresTheCanvas)
         IRectangle expected;
     } cases[] = {
         // clang-format off: one case a line
-        {{1024, 768}, 2.0, {256, 192, 768, 576}},
-        {{1024, 768}, 3.0, {341, 256, 682, 512}},
-        {{1024, 768}, 1.0, {0, 0, 1024, 768}},
-        {{1024, 768}, 0.0, {0, 0, 1024, 768}},  // below 1 counts as 1
-        {{500, 300}, 2.0, {125, 75, 375, 225}},
-        {{499, 300}, 2.0, {0, 0, 499, 300}},    // narrow parents are filled
-        {{240, 156}, 8.0, {0, 0, 240, 156}},
-        {{1024, 0}, 2.0, {256, 0, 768, 0}},
+        {{1024, 768}, 2.0, {256, 192, 768, 576}}, {{1024, 768}, 3.0, {341, 256, 682, 512}},
+        {{1024, 768}, 1.0, {0, 0, 1024, 768}},    {{1024, 768}, 0.0, {0, 0, 1024, 768}},  // below 1 counts as 1
+        {{500, 300}, 2.0, {125, 75, 375, 225}},   {{499, 300}, 2.0, {0, 0, 499, 300}},    // narrow parents are filled
+        {{240, 156}, 8.0, {0, 0, 240, 156}},      {{1024, 0}, 2.0, {256, 0, 768, 0}},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -9,19 +9,17 @@
 
 #include "tests/support/xvfb_server.hpp"
 
+#include "gl/model_canvas.hpp"
+#include "gl/model_module.hpp"
 #include "module/registry.hpp"
 #include "module/settings.hpp"
 #include "module/settings_dialog.hpp"
-#include "gl/model_canvas.hpp"
-#include "gl/model_module.hpp"
 #include "platform/module/module.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "tests/support/model_host.hpp"
 #include "tests/support/window_test_util.hpp"
 
-
 namespace {
-
 
 class HalfScaleModel : public GLModel {
 public:
@@ -84,10 +82,10 @@ TEST(GLModelModule, AddModelAppendsAModuleAndIsExportTwoByOrdinalAndName)
 
 TEST(GLModelModule, RegistryHoldsTheModelsInTheirOrderAfterTheSlideShow)
 {
-    const std::vector<std::string> expected{
-        "Slide Show",     "Shark Tank",        "O-Rings", "Fireflies", "Rocky Mountains", "Color Cube",
-        "Bubbles",        "Paper Airplanes",   "3D Lines", "Spinning Torus", "Quirks and Quarks", "DNA",
-        "Droplets",       "Warp",              "Asteroids", "Quorvane Logo"};
+    const std::vector<std::string> expected{"Slide Show",      "Shark Tank",     "O-Rings",           "Fireflies",
+                                            "Rocky Mountains", "Color Cube",     "Bubbles",           "Paper Airplanes",
+                                            "3D Lines",        "Spinning Torus", "Quirks and Quarks", "DNA",
+                                            "Droplets",        "Warp",           "Asteroids",         "Quorvane Logo"};
     std::vector<std::string> names;
     for (int i = 0; i < screenSaverModules().count(); ++i) names.push_back(screenSaverModules().item(i)->name());
     // Indices never change, so probe models that other tests of this process added stay behind
@@ -116,11 +114,10 @@ TEST_F(GLModelModuleWindowTest, DiveSettingsChooseTheFlavourByTheParentsWidth)
         bool direct;
         long canvasWidth;
     } cases[] = {
-        {240, 0, 1, false, 240},   // the defaults: the preview is indirect
-        {499, 0, 1, false, 499},   // a narrow host window: the preview's choice, filled
-        {500, 0, 1, true, 250},    // from 500 pixels: the saver's choice, scaled
-        {1024, 0, 0, false, 512},
-        {240, 1, 0, true, 240},
+        {240, 0, 1, false, 240},  // the defaults: the preview is indirect
+        {499, 0, 1, false, 499},  // a narrow host window: the preview's choice, filled
+        {500, 0, 1, true, 250},   // from 500 pixels: the saver's choice, scaled
+        {1024, 0, 0, false, 512}, {240, 1, 0, true, 240},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parentWidth);
@@ -130,8 +127,8 @@ TEST_F(GLModelModuleWindowTest, DiveSettingsChooseTheFlavourByTheParentsWidth)
             dive.get("DIVEFS")->value = c.fullScreen;
             dive.save();
         }
-        HWND parent = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, c.parentWidth, 156, 0,
-                                      HWND_TOP, 1, nullptr, nullptr);
+        HWND parent = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, c.parentWidth, 156, 0, HWND_TOP,
+                                      1, nullptr, nullptr);
         std::atomic<int> managerGone{0};
         GLModelModule module(new ProbeMgr(&managerGone));
         auto* canvas = dynamic_cast<ModelCanvas*>(IWindow::windowWithHandle(module.createWindow(parent)));
@@ -148,8 +145,8 @@ TEST_F(GLModelModuleWindowTest, EachWindowGetsANewModel)
 {
     auto* manager = new ProbeMgr;
     GLModelModule module(manager);
-    HWND parent = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 240, 156, 0, HWND_TOP, 1,
-                                  nullptr, nullptr);
+    HWND parent =
+        WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 240, 156, 0, HWND_TOP, 1, nullptr, nullptr);
     module.createWindow(parent);
     module.destroy();
     module.createWindow(parent);

@@ -37,10 +37,7 @@ void setUpLitScene()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool isBlack(const std::array<std::uint8_t, 4>& rgba)
-{
-    return rgba[0] == 0 && rgba[1] == 0 && rgba[2] == 0;
-}
+bool isBlack(const std::array<std::uint8_t, 4>& rgba) { return rgba[0] == 0 && rgba[1] == 0 && rgba[2] == 0; }
 
 struct RenderCase {
     const char* name;
@@ -48,10 +45,7 @@ struct RenderCase {
     Vector4 probe;  // a point of the surface that faces the viewer
 };
 
-void PrintTo(const RenderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 
 // The pixel that a point of the current modelview frame lands on.
 std::pair<int, int> pixelOf(const Vector4& point)
@@ -82,7 +76,8 @@ TEST_P(RenderTest, LitShapeIsBrightInTheMiddleAndBlackInTheCorners)
 
     const auto [x, y] = pixelOf(GetParam().probe);
     EXPECT_FALSE(isBlack(context.pixel(x, y))) << context.backend() << " at " << x << ", " << y;
-    for (const auto& [cx, cy] : {std::pair{0, 0}, {frameSize - 1, 0}, {0, frameSize - 1}, {frameSize - 1, frameSize - 1}})
+    for (const auto& [cx, cy] :
+         {std::pair{0, 0}, {frameSize - 1, 0}, {0, frameSize - 1}, {frameSize - 1, frameSize - 1}})
         EXPECT_TRUE(isBlack(context.pixel(cx, cy))) << "corner " << cx << ", " << cy;
 }
 

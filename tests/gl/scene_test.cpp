@@ -19,20 +19,17 @@ public:
         ++drawnFrom;
         seenPosition = p;
         seenDirection = d;
-        if (drawForReal)
-            SceneObject::drawFrom(t, p, d);
+        if (drawForReal) SceneObject::drawFrom(t, p, d);
     }
     void draw(float t) override
     {
         ++drawn;
-        if (drawForReal)
-            SceneObject::draw(t);
+        if (drawForReal) SceneObject::draw(t);
     }
     void update(float seconds) override
     {
         ++updated;
-        if (retireOnUpdate)
-            dead = Membership::retired;
+        if (retireOnUpdate) dead = Membership::retired;
         SceneObject::update(seconds);
     }
 
@@ -67,10 +64,7 @@ struct CullCase {
     bool drawn;
 };
 
-void PrintTo(const CullCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const CullCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr float r45 = 1.41421356f;  // 2 x sin 45 degrees: a member 2 away, 45 degrees to the right
 
@@ -99,21 +93,26 @@ const Vector4 nowhere(0.0f, 0.0f, 0.0f);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CullTest,
-    testing::Values(
-        CullCase{"FarBeyondItsRadius", {}, ahead, {0, 0, -5001.001f}, 1.0f, true, false},
-        CullCase{"ExactlyAtTheFarLimit", {}, ahead, {0, 0, -5001.0f}, 1.0f, true, true},
-        CullCase{"ViewerInsideTheSphereBehind", {}, ahead, {0, 0, 2.0f}, 3.0f, true, true},
-        CullCase{"BehindTheViewer", {}, ahead, {0, 0, 5.0f}, 1.0f, true, false},
-        CullCase{"CentreWithin30Degrees", {}, ahead, {0.4f, 0, -1.0f}, 0.001f, true, true},
-        CullCase{"SmallAt45Degrees", {}, ahead, {r45, 0, -r45}, 0.1f, true, false},
-        CullCase{"LargeAt45DegreesNearPointInCone", {}, ahead, {r45, 0, -r45}, 1.0f, true, true},
-        CullCase{"LargeAt45DegreesFarAway", {}, ahead, {7.0710678f, 0, -7.0710678f}, 1.0f, true, false},
-        CullCase{"LargeAt45DegreesViewerAwayFromOrigin", {-100, 0, 0}, ahead, {r45, 0, -r45}, 1.0f, true, true},
-        CullCase{"LargeAt45DegreesViewerAwayFromOriginFar", {-100, 20, 30}, ahead,
-                 {7.0710678f, 0, -7.0710678f}, 1.0f, true, false},
-        CullCase{"UnpositionedFarBehind", {}, ahead, {0, 0, 9000.0f}, 0.001f, false, true},
-        CullCase{"NoDirectionViewerInside", {}, nowhere, {0, 0, -0.5f}, 1.0f, true, true},
-        CullCase{"NoDirectionViewerOutside", {}, nowhere, {0, 0, -2.0f}, 1.0f, true, false}),
+    testing::Values(CullCase{"FarBeyondItsRadius", {}, ahead, {0, 0, -5001.001f}, 1.0f, true, false},
+                    CullCase{"ExactlyAtTheFarLimit", {}, ahead, {0, 0, -5001.0f}, 1.0f, true, true},
+                    CullCase{"ViewerInsideTheSphereBehind", {}, ahead, {0, 0, 2.0f}, 3.0f, true, true},
+                    CullCase{"BehindTheViewer", {}, ahead, {0, 0, 5.0f}, 1.0f, true, false},
+                    CullCase{"CentreWithin30Degrees", {}, ahead, {0.4f, 0, -1.0f}, 0.001f, true, true},
+                    CullCase{"SmallAt45Degrees", {}, ahead, {r45, 0, -r45}, 0.1f, true, false},
+                    CullCase{"LargeAt45DegreesNearPointInCone", {}, ahead, {r45, 0, -r45}, 1.0f, true, true},
+                    CullCase{"LargeAt45DegreesFarAway", {}, ahead, {7.0710678f, 0, -7.0710678f}, 1.0f, true, false},
+                    CullCase{
+                        "LargeAt45DegreesViewerAwayFromOrigin", {-100, 0, 0}, ahead, {r45, 0, -r45}, 1.0f, true, true},
+                    CullCase{"LargeAt45DegreesViewerAwayFromOriginFar",
+                             {-100, 20, 30},
+                             ahead,
+                             {7.0710678f, 0, -7.0710678f},
+                             1.0f,
+                             true,
+                             false},
+                    CullCase{"UnpositionedFarBehind", {}, ahead, {0, 0, 9000.0f}, 0.001f, false, true},
+                    CullCase{"NoDirectionViewerInside", {}, nowhere, {0, 0, -0.5f}, 1.0f, true, true},
+                    CullCase{"NoDirectionViewerOutside", {}, nowhere, {0, 0, -2.0f}, 1.0f, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Parking and removal
@@ -254,8 +253,7 @@ TEST(MoverTest, ThrustIsAClampedFractionOfTheMaximum)
     };
     Mover mover;
     EXPECT_TRUE(mover.positioned);
-    for (const Case& c : {Case{1.5f, 0.00981f}, Case{-1.0f, 0.0f}, Case{0.5f, 0.004905f},
-                          Case{NAN, 0.0f}}) {
+    for (const Case& c : {Case{1.5f, 0.00981f}, Case{-1.0f, 0.0f}, Case{0.5f, 0.004905f}, Case{NAN, 0.0f}}) {
         mover.setThrust(c.fraction);
         EXPECT_FLOAT_EQ(mover.thrust, c.thrust) << c.fraction;
     }
@@ -330,8 +328,8 @@ TEST(SteerableMoverTest, SteeringGivesAnglesThatReproduceTheOrientation)
         mover.update(0.2f);
         SCOPED_TRACE(i);
         const Vector4 forward = Matrix4::transform(undoDrawing(mover), mover.heading);
-        const Vector4 up = Matrix4::transform(undoDrawing(mover),
-                                              Matrix4::transform(mover.orientation, Vector4(0, 1, 0)));
+        const Vector4 up =
+            Matrix4::transform(undoDrawing(mover), Matrix4::transform(mover.orientation, Vector4(0, 1, 0)));
         ASSERT_NEAR(mover.heading.length(), 1.0f, 1e-4f);
         ASSERT_NEAR(forward.z, -1.0f, 1e-4f);
         ASSERT_NEAR(up.y, 1.0f, 1e-4f);
@@ -354,8 +352,7 @@ TEST(SteerableMoverTest, AngleSteeringTurnsWithinOneTurnAndKeepsTheHeading)
     mover.steerByMatrix = false;
     mover.turnRate = 100.0f;
     mover.pitchRate = 50.0f;
-    for (int i = 0; i < 10; ++i)
-        mover.move(1.0f);
+    for (int i = 0; i < 10; ++i) mover.move(1.0f);
     EXPECT_NEAR(mover.angleY, -280.0f, 1e-3f);  // -1000 within one turn
     EXPECT_NEAR(mover.angleZ, -280.0f, 1e-3f);
     EXPECT_NEAR(mover.angleX, 140.0f, 1e-3f);  // 500 within one turn

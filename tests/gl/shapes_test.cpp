@@ -30,14 +30,12 @@ void expectUnitNormalsAndOutwardWinding(const ShapeGeometry& shape)
 {
     ASSERT_FALSE(shape.primitives().empty());
     for (const auto& p : shape.primitives()) {
-        for (std::size_t i = 0; i < p.count; ++i)
-            ASSERT_NEAR(shape.vertex(p, i).normal.length(), 1.0f, tolerance);
+        for (std::size_t i = 0; i < p.count; ++i) ASSERT_NEAR(shape.vertex(p, i).normal.length(), 1.0f, tolerance);
         const std::size_t step = p.mode == GL_QUAD_STRIP ? 2 : p.count;
         for (std::size_t first = 0; first + 2 < p.count; first += step) {
             Vector4 mean;
             mean.set(0, 0, 0);
-            for (std::size_t i = first; i < first + 3; ++i)
-                mean += shape.vertex(p, i).normal;
+            for (std::size_t i = first; i < first + 3; ++i) mean += shape.vertex(p, i).normal;
             ASSERT_GT(windingNormal(shape, p, first).dot(mean), 0.0f) << "face at vertex " << p.first + first;
         }
     }
@@ -48,10 +46,7 @@ struct ShapeCase {
     std::function<ShapeGeometry()> geometry;
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeNormalTest : public testing::TestWithParam<ShapeCase> {};
 
@@ -81,10 +76,10 @@ struct CoilCase {
 
 TEST(CoilShapeTest, DrawsTwoStripsOfOnePointPairPerStep)
 {
-    for (const CoilCase& c : {CoilCase{1.0f, 9, 10}, CoilCase{2.5f, 10, 26}, CoilCase{1.0f, 1, 2},
-                              CoilCase{1.0f, 99, 100}, CoilCase{1.0f, 0, 0}, CoilCase{1.0f, 100, 0},
-                              CoilCase{1.0f, -4, 0}, CoilCase{0.0f, 9, 0}, CoilCase{-1.0f, 9, 0},
-                              CoilCase{NAN, 9, 0}}) {
+    for (const CoilCase& c :
+         {CoilCase{1.0f, 9, 10}, CoilCase{2.5f, 10, 26}, CoilCase{1.0f, 1, 2}, CoilCase{1.0f, 99, 100},
+          CoilCase{1.0f, 0, 0}, CoilCase{1.0f, 100, 0}, CoilCase{1.0f, -4, 0}, CoilCase{0.0f, 9, 0},
+          CoilCase{-1.0f, 9, 0}, CoilCase{NAN, 9, 0}}) {
         SCOPED_TRACE(testing::Message() << c.turns << " turns, " << c.segments << " segments");
         const ShapeGeometry coil = CoilShape(2.0f, 0.5f, c.turns, c.segments).geometry();
         if (c.pairs == 0) {
@@ -232,8 +227,7 @@ TEST(RockMeshTest, VerticesAreRandomlyScaledAndStretchedAlongXOnly)
     const float size = 0.5f;
     sysSrand(1234);
     double scales[12];
-    for (double& s : scales)
-        s = 0.7 + sysRand() * 0.6 / 32767;
+    for (double& s : scales) s = 0.7 + sysRand() * 0.6 / 32767;
     const double stretch = 1.0 + sysRand() * 0.5 / 32767;
     const int afterRock = sysRand();
     ASSERT_GT(stretch, 1.0);
@@ -259,8 +253,7 @@ TEST(RockMeshTest, DepthZeroNormalsAreTheMeanOfTheFiveFacesRoundEachVertex)
         mean.set(0, 0, 0);
         int faces = 0;
         for (const RockFace& f : rock.faces) {
-            if (f.vertex[0] != i && f.vertex[1] != i && f.vertex[2] != i)
-                continue;
+            if (f.vertex[0] != i && f.vertex[1] != i && f.vertex[2] != i) continue;
             mean += triangleNormal(rock.vertices[f.vertex[0]].position, rock.vertices[f.vertex[1]].position,
                                    rock.vertices[f.vertex[2]].position);
             ++faces;

@@ -34,8 +34,7 @@ Matrix4 product(const Matrix4& a, const Matrix4& b)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             r.at(i, j) = 0.0f;
-            for (int k = 0; k < 3; ++k)
-                r.at(i, j) += a.at(i, k) * b.at(k, j);
+            for (int k = 0; k < 3; ++k) r.at(i, j) += a.at(i, k) * b.at(k, j);
         }
     return r;
 }
@@ -95,10 +94,10 @@ TEST(Matrix4Test, TransformUsesTheRotationPartAndGivesWOne)
     m.at(0, 3) = 100.0f;  // translation and w play no part
     m.at(3, 3) = 0.0f;
     expectVector(Matrix4::transform(m, Vector4(1.0f, 2.0f, 3.0f, 0.0f)), 1.0f, 2.0f, 3.0f);
-    expectVector(Matrix4::transform(Matrix4::rotationY(std::numbers::pi_v<float> / 2), Vector4(1, 0, 0)),
-                 0.0f, 0.0f, 1.0f);
-    expectVector(Matrix4::transform(Matrix4::rotationX(std::numbers::pi_v<float> / 2), Vector4(0, 1, 0)),
-                 0.0f, 0.0f, -1.0f);
+    expectVector(Matrix4::transform(Matrix4::rotationY(std::numbers::pi_v<float> / 2), Vector4(1, 0, 0)), 0.0f, 0.0f,
+                 1.0f);
+    expectVector(Matrix4::transform(Matrix4::rotationX(std::numbers::pi_v<float> / 2), Vector4(0, 1, 0)), 0.0f, 0.0f,
+                 -1.0f);
 }
 
 TEST(Matrix4Test, MultiplyOfTwoIdentitiesZeroesTheBottomRightElement)
@@ -111,8 +110,7 @@ TEST(Matrix4Test, MultiplyOfTwoIdentitiesZeroesTheBottomRightElement)
 
     Matrix4 zero;
     zero.init(false);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(zero.data()[i], 0.0f);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(zero.data()[i], 0.0f);
 }
 
 TEST(Matrix4Test, MultiplyPutsTheSecondOperandFirstAndMayWriteOverAnOperand)
@@ -165,8 +163,7 @@ TEST(Matrix4Test, RotationZXYUndoesTheRotationsThatDrawingApplies)
     glGetFloatv(GL_MODELVIEW_MATRIX, elements);
     Matrix4 drawing;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            drawing.at(i, j) = elements[4 * j + i];
+        for (int j = 0; j < 4; ++j) drawing.at(i, j) = elements[4 * j + i];
 
     const float k = std::numbers::pi_v<float> / 180.0f;
     expectMatrix(product(Matrix4::rotationZXY(ax * k, ay * k, az * k), drawing), Matrix4());

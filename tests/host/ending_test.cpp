@@ -62,10 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_P(EndingModule, ThePreviewEndsBySigterm)
-{
-    expectEndsBySigterm({"config"}, GetParam());
-}
+TEST_P(EndingModule, ThePreviewEndsBySigterm) { expectEndsBySigterm({"config"}, GetParam()); }
 
 TEST_P(EndingModule, TheLockupEndsBySigterm)
 {

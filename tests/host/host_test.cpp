@@ -29,8 +29,13 @@ HostRun runHost(const std::string& arguments)
 
 TEST(Host, ABadCommandLineGetsTheUsageAndStatus2)
 {
-    const char* bad[] = {"frobnicate", "--bogus", "config dialog", "lockup --window-id", "lockup --window-id xyz",
-                         "config --window-id 0x10", "--module"};
+    const char* bad[] = {"frobnicate",
+                         "--bogus",
+                         "config dialog",
+                         "lockup --window-id",
+                         "lockup --window-id xyz",
+                         "config --window-id 0x10",
+                         "--module"};
     for (const char* arguments : bad) {
         HostRun run = runHost(arguments);
         EXPECT_EQ(run.status, 2) << arguments;

@@ -17,8 +17,9 @@ protected:
     void SetUp() override
     {
         NimglRun::SetUp();
-        std::string command = "DESTDIR='" + dir + "/stage' cmake --install '" NIMGL_BINARY_DIR
-                              "' --prefix /usr/local >'" + dir + "/install.log' 2>&1";
+        std::string command = "DESTDIR='" + dir +
+                              "/stage' cmake --install '" NIMGL_BINARY_DIR "' --prefix /usr/local >'" + dir +
+                              "/install.log' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/install.log");
         executable = dir + "/stage/usr/local/bin/nimgl";
         workingDirectory = "/";

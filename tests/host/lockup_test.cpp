@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <string>
 #include <vector>

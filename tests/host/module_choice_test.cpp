@@ -98,13 +98,22 @@ TEST_F(ModuleChoice, EachFailureNamesWhatFailed)
         int status;
         std::string message;
     } cases[] = {
-        {"a profile in a missing folder", {}, {"lockup", "--profile", nowhere + "/p.ini"}, 2,
+        {"a profile in a missing folder",
+         {},
+         {"lockup", "--profile", nowhere + "/p.ini"},
+         2,
          "nimgl: Profile file \"" + nowhere + "/p.ini\" cannot be used: its folder \"" + nowhere +
              "\" does not exist\n"},
         {"no display", {{"DISPLAY", ""}}, {"lockup"}, 1, "nimgl: no X display: DISPLAY is not set\n"},
-        {"a display that is not there", {{"DISPLAY", ":97"}}, {"lockup"}, 1,
+        {"a display that is not there",
+         {{"DISPLAY", ":97"}},
+         {"lockup"},
+         1,
          "nimgl: the X display :97 cannot be opened\n"},
-        {"a settings folder that cannot be made", {{"XDG_CONFIG_HOME", "/proc/nimgl-test"}}, {"config"}, 1,
+        {"a settings folder that cannot be made",
+         {{"XDG_CONFIG_HOME", "/proc/nimgl-test"}},
+         {"config"},
+         1,
          "nimgl: The settings folder \"/proc/nimgl-test/nimgl\" cannot be made: \"/proc/nimgl-test\" cannot be "
          "made: No such file or directory\n"},
     };

@@ -74,17 +74,17 @@ void expectSamePlace(const Vector4& a, const Vector4& b)
 
 TEST_F(AsteroidsTest, SettingsAreCountAndQualityAtSecondScale)
 {
-    expectSettingsList(manager, "Asteroids",
-                       {"Asteroids",
-                        {{"Quality", "Quality (0 lowest, 3 highest)",
-                          "Quality:  this setting affects the number of polygons used to render the model, 0 is "
-                          "lowest quality, 3 is highest. The better the quality, the slower the simulation.",
-                          1, 0, 3},
-                         {"Count", "Number of Asteroids",
-                          "Number of Asteroids:  total number of asteroids in existance at any point in time", 10,
-                          2, 100}},
-                        2,
-                        0});
+    expectSettingsList(
+        manager, "Asteroids",
+        {"Asteroids",
+         {{"Quality", "Quality (0 lowest, 3 highest)",
+           "Quality:  this setting affects the number of polygons used to render the model, 0 is "
+           "lowest quality, 3 is highest. The better the quality, the slower the simulation.",
+           1, 0, 3},
+          {"Count", "Number of Asteroids",
+           "Number of Asteroids:  total number of asteroids in existance at any point in time", 10, 2, 100}},
+         2,
+         0});
 }
 
 TEST_F(AsteroidsTest, HandEditedSettingsAreTakenWithinTheirRanges)
@@ -93,10 +93,10 @@ TEST_F(AsteroidsTest, HandEditedSettingsAreTakenWithinTheirRanges)
         const char* key;
         std::int32_t stored;
         int count, quality;
-    } cases[] = {{"Count", INT_MIN, 2, 1}, {"Count", 1, 2, 1},     {"Count", 2, 2, 1},
-                 {"Count", 100, 100, 1},   {"Count", 101, 100, 1}, {"Count", INT_MAX, 100, 1},
+    } cases[] = {{"Count", INT_MIN, 2, 1},    {"Count", 1, 2, 1},     {"Count", 2, 2, 1},
+                 {"Count", 100, 100, 1},      {"Count", 101, 100, 1}, {"Count", INT_MAX, 100, 1},
                  {"Quality", INT_MIN, 10, 0}, {"Quality", -1, 10, 0}, {"Quality", 0, 10, 0},
-                 {"Quality", 3, 10, 3},    {"Quality", 4, 10, 3},  {"Quality", INT_MAX, 10, 3}};
+                 {"Quality", 3, 10, 3},       {"Quality", 4, 10, 3},  {"Quality", INT_MAX, 10, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.stored);
         storeSetting(manager, "Count", 10);
@@ -228,9 +228,7 @@ TEST_F(AsteroidsTest, LongFramesAreSimulatedInSlicesOfATenthWhileStarsTakeTheWho
     const struct {
         long advance;
         std::vector<float> slices;
-    } cases[] = {{250, {0.1f, 0.1f, 0.05f}},
-                 {5000, std::vector<float>(20, 0.1f)},
-                 {80, {0.08f}}};
+    } cases[] = {{250, {0.1f, 0.1f, 0.05f}}, {5000, std::vector<float>(20, 0.1f)}, {80, {0.08f}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.advance);
         now = 0;

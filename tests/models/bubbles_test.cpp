@@ -132,8 +132,7 @@ TEST_F(BubblesTest, BubblesPileUpOnTheBackgroundWithoutErasing)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const std::size_t i = 4 * static_cast<std::size_t>(y * w + x);
-                if (current[i] == previous[i] && current[i + 1] == previous[i + 1] &&
-                    current[i + 2] == previous[i + 2])
+                if (current[i] == previous[i] && current[i + 1] == previous[i + 1] && current[i + 2] == previous[i + 2])
                     continue;
                 ++changed;
                 if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > reach) ++outside;

@@ -29,10 +29,7 @@ struct LatticeCase {
     float edge;
 };
 
-void PrintTo(const LatticeCase& c, std::ostream* os)
-{
-    *os << c.divisions << " divisions";
-}
+void PrintTo(const LatticeCase& c, std::ostream* os) { *os << c.divisions << " divisions"; }
 
 class CubeLatticeTest : public testing::TestWithParam<LatticeCase> {};
 

@@ -45,7 +45,8 @@ TEST_F(DNATest, StandsStillAtRandomAnglesUntilTheFirstFrameChoosesRatesAndMateri
     const auto draws = randomSequence(seed, drawsUpToTheFirstFrame);
     ModelHost host(manager, options);
     auto& dna = host.modelAs<DNA>();
-    const float start[] = {scaledRandom(draws[0], 0, 360), scaledRandom(draws[1], 0, 360), scaledRandom(draws[2], 0, 360)};
+    const float start[] = {scaledRandom(draws[0], 0, 360), scaledRandom(draws[1], 0, 360),
+                           scaledRandom(draws[2], 0, 360)};
     EXPECT_EQ(dna.angleX(), start[0]);
     EXPECT_EQ(dna.angleY(), start[1]);
     EXPECT_EQ(dna.angleZ(), start[2]);
@@ -92,10 +93,7 @@ struct QualityCase {
     int stacks;
 };
 
-void PrintTo(const QualityCase& c, std::ostream* os)
-{
-    *os << "quality " << c.stored;
-}
+void PrintTo(const QualityCase& c, std::ostream* os) { *os << "quality " << c.stored; }
 
 class DNAQualityTest : public DNATest, public testing::WithParamInterface<QualityCase> {};
 
@@ -124,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DNAQualityTest,
                                          QualityCase{10, 90, 0.98f, 40, 10},
                                          // hand-edited values outside 1 to 10
                                          QualityCase{0, 9, 0.9f, 4, 1}, QualityCase{-7, 9, 0.9f, 4, 1},
-                                         QualityCase{11, 90, 0.98f, 40, 10},
-                                         QualityCase{100000, 90, 0.98f, 40, 10}));
+                                         QualityCase{11, 90, 0.98f, 40, 10}, QualityCase{100000, 90, 0.98f, 40, 10}));
 
 TEST_F(DNATest, HelixShowsInTheMiddleOnBlackAndTurns)
 {

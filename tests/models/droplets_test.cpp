@@ -40,10 +40,7 @@ int liveSplashes(const Droplets& droplets)
     return live;
 }
 
-float horizontalDistance(const Vector4& p)
-{
-    return std::hypot(p.x, p.z);
-}
+float horizontalDistance(const Vector4& p) { return std::hypot(p.x, p.z); }
 
 // Updates in slices of 0.1 second until drop i parks; its last position.
 Vector4 flyUntilLanded(Droplets& droplets, int i)

@@ -47,10 +47,7 @@ void expectLight(GLenum light, GLenum parameter, float r, float g, float b)
     EXPECT_FLOAT_EQ(value[2], b);
 }
 
-bool isWholeTurnFraction(float angle)
-{
-    return angle == std::trunc(angle) && std::abs(angle) < 360.0f;
-}
+bool isWholeTurnFraction(float angle) { return angle == std::trunc(angle) && std::abs(angle) < 360.0f; }
 
 }  // namespace
 
@@ -194,8 +191,7 @@ TEST_F(FirefliesTest, TheFirstUpdateChoosesRatesAndWholeAnglesAndAWhiteDoughnuts
     EXPECT_FLOAT_EQ(fireflies.rates().z, scaledRandom(drawn[9], -10, 20));
     ASSERT_NE(fireflies.doughnutMaterial(), nullptr);
     const std::unique_ptr<Material> expected(newPresetMaterial(drawn[10] % materialPresetCount));
-    expectColour(fireflies.doughnutMaterial()->diffuse, expected->diffuse.x, expected->diffuse.y,
-                 expected->diffuse.z);
+    expectColour(fireflies.doughnutMaterial()->diffuse, expected->diffuse.x, expected->diffuse.y, expected->diffuse.z);
     for (int i = 0; i < fireflies.lights(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(fireflies.firefly(i).rateA, scaledRandom(drawn[11 + 2 * i], -60, 120));
@@ -247,4 +243,3 @@ TEST_F(FirefliesTest, TheDoughnutShowsInTheMiddleAndTumbles)
         expectSceneInTheMiddleThatMoves(host, 1.0f);
     }
 }
-

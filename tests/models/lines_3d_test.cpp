@@ -51,10 +51,7 @@ void expectPicture(const Lines& lines, const std::vector<int>& draws, int first)
 
 }  // namespace
 
-TEST_F(LinesTest, SettingsAreOnlyTheBuiltInOnes)
-{
-    expectSettingsList(manager, "3D Lines", {"Lines", {}, 1, 0});
-}
+TEST_F(LinesTest, SettingsAreOnlyTheBuiltInOnes) { expectSettingsList(manager, "3D Lines", {"Lines", {}, 1, 0}); }
 
 TEST_F(LinesTest, DrawsIntoTheFrontBufferAtFifteenFramesASecond)
 {

@@ -104,4 +104,3 @@ TEST_F(LogoTest, DisplayListIsCompiledOnceAndDeletedWithTheModel)
     host.deleteModel();
     EXPECT_FALSE(glIsList(list));
 }
-

@@ -46,7 +46,7 @@ TEST_F(ORingsTest, HandEditedCountIsTakenWithinItsRangeAndSetsTheViewDistance)
         std::int32_t stored;
         int count;
         float distance;
-    } cases[] = {{INT_MIN, 2, 3.5f}, {1, 2, 3.5f},  {2, 2, 3.5f},      {3, 3, 4.8125f},
+    } cases[] = {{INT_MIN, 2, 3.5f}, {1, 2, 3.5f},  {2, 2, 3.5f},       {3, 3, 4.8125f},
                  {6, 6, 8.75f},      {7, 6, 8.75f}, {INT_MAX, 6, 8.75f}};
     for (const auto& c : cases) {
         storeSetting(manager, "Count", c.stored);
@@ -146,4 +146,3 @@ TEST_F(ORingsTest, TheStackShowsInTheMiddleAndTurns)
         expectSceneInTheMiddleThatMoves(host, 0.25f);
     }
 }
-

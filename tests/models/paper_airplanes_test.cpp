@@ -58,11 +58,9 @@ int planesInUse(const PaperPlanes& planes)
 
 TEST_F(PaperPlanesTest, SettingsAreTheCountAtDoubleScale)
 {
-    expectSettingsList(manager, "Paper Airplanes",
-                       {"PaperPlanes",
-                        {{"Count", "Number of Planes", "Number of Planes:  number of paper planes", 4, 1, 15}},
-                        2,
-                        0});
+    expectSettingsList(
+        manager, "Paper Airplanes",
+        {"PaperPlanes", {{"Count", "Number of Planes", "Number of Planes:  number of paper planes", 4, 1, 15}}, 2, 0});
 }
 
 TEST_F(PaperPlanesTest, InitializeLaunchesTheCountedDartsWithStaggeredStartsInFog)

@@ -27,13 +27,13 @@ float turned(float a, float b)
 
 TEST_F(AtomTest, SettingsAddQuarksAtQuarterScaleRepositionedEveryThirtySeconds)
 {
-    expectSettingsList(manager, "Quirks and Quarks",
-                       {"Atom",
-                        {{"Quarks", "Quarks",
-                          "Quarks:  number quarks spinning around.  The minimum is 2, maximum 12, default is 3.", 3,
-                          2, 12}},
-                        4,
-                        30});
+    expectSettingsList(
+        manager, "Quirks and Quarks",
+        {"Atom",
+         {{"Quarks", "Quarks", "Quarks:  number quarks spinning around.  The minimum is 2, maximum 12, default is 3.",
+           3, 2, 12}},
+         4,
+         30});
 }
 
 TEST_F(AtomTest, HandEditedQuarksAreTakenWithinTheirRange)
@@ -145,4 +145,3 @@ TEST_F(AtomTest, TheNucleusSitsInTheMiddleAndTheQuarksMove)
     host.step(0.1f);
     EXPECT_GT(countChangedPixels(first, host.frame()), 0u);
 }
-

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/app_state.hpp"
-#include "module/registry.hpp"
 #include "app/screen_saver.hpp"
-#include "module/settings_dialog.hpp"
 #include "gl/model_module.hpp"
+#include "module/registry.hpp"
+#include "module/settings_dialog.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "tests/support/model_host.hpp"
@@ -21,9 +21,9 @@
 namespace {
 
 // In the registry's order.
-const char* const modelNames[] = {"Shark Tank",     "O-Rings",        "Fireflies", "Rocky Mountains", "Color Cube",
-                                  "Bubbles",        "Paper Airplanes", "3D Lines",  "Spinning Torus",  "Quirks and Quarks",
-                                  "DNA",            "Droplets",        "Warp",      "Asteroids",       "Quorvane Logo"};
+const char* const modelNames[] = {"Shark Tank", "O-Rings",         "Fireflies", "Rocky Mountains", "Color Cube",
+                                  "Bubbles",    "Paper Airplanes", "3D Lines",  "Spinning Torus",  "Quirks and Quarks",
+                                  "DNA",        "Droplets",        "Warp",      "Asteroids",       "Quorvane Logo"};
 
 class RegisteredModel : public ::testing::TestWithParam<const char*> {
 protected:
@@ -127,10 +127,9 @@ TEST_P(RegisteredModel, ItsDialogListsItsSettingsInWalkOrder)
     WinDestroyWindow(dialog.handle());
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, RegisteredModel, ::testing::ValuesIn(modelNames),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, RegisteredModel, ::testing::ValuesIn(modelNames), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+});

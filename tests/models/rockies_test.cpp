@@ -25,8 +25,7 @@ using RockiesTest = ModelTest<RockiesMgr, seed>;
 bool growLandscape(ModelHost& host, const Rockies& rockies)
 {
     for (int frame = 0; frame < 100; ++frame) {
-        if (rockies.scape().ringsDrawn == rockies.scape().ringCount && rockies.scape().currentDepth > 0)
-            return true;
+        if (rockies.scape().ringsDrawn == rockies.scape().ringCount && rockies.scape().currentDepth > 0) return true;
         host.step(0.0f);
     }
     return false;
@@ -94,8 +93,13 @@ TEST_F(RockiesTest, ALandscapeStartsAsAHexagonOfRandomHeightsAndColour)
     EXPECT_EQ(scape.baseColour.z, scaledRandom(draws[0], 0, 1));  // blue first
     EXPECT_EQ(scape.baseColour.y, scaledRandom(draws[1], 0, 1));
     EXPECT_EQ(scape.baseColour.x, scaledRandom(draws[2], 0, 1));
-    const float corners[7][2] = {{0, 0},       {3.5f, 0},     {1.75f, -3.0310875f}, {-1.75f, -3.0310875f},
-                                 {-3.5f, 0},   {-1.75f, 3.0310875f}, {1.75f, 3.0310875f}};
+    const float corners[7][2] = {{0, 0},
+                                 {3.5f, 0},
+                                 {1.75f, -3.0310875f},
+                                 {-1.75f, -3.0310875f},
+                                 {-3.5f, 0},
+                                 {-1.75f, 3.0310875f},
+                                 {1.75f, 3.0310875f}};
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(scape.vertices[i].x, corners[i][0], 1e-6f);

@@ -31,12 +31,12 @@ SharkRecord sharkAt(float x, float y, float z, float heading)
 
 TEST_F(SharkTankTest, SettingsAreTheNumberOfSharksAtThirdScale)
 {
-    expectSettingsList(manager, "Shark Tank",
-                       {"Atlantis",
-                        {{"Count", "Number of Sharks",
-                          "Number of Sharks:  total number of sharks in the shark tank", 4, 1, 12}},
-                        3,
-                        30});
+    expectSettingsList(
+        manager, "Shark Tank",
+        {"Atlantis",
+         {{"Count", "Number of Sharks", "Number of Sharks:  total number of sharks in the shark tank", 4, 1, 12}},
+         3,
+         30});
 }
 
 TEST_F(SharkTankTest, HandEditedCountIsTakenWithinItsRange)
@@ -133,11 +133,11 @@ TEST(SharkSteering, PitchClimbsTowardsTheTargetAndStopsAtNinetyEvenStraightBelow
     const struct {
         float x, z, pitch, expected;
     } cases[] = {
-        {0.0f, -1000.0f, 0.0f, 5.0f},                   // climbs 0.5 per tenth of a second
-        {0.0f, 1000.0f, 0.0f, -5.0f},                   // dives
-        {Atlantis::targetX, -5000.0f, 88.0f, 90.0f},    // straight below: no division by zero
-        {Atlantis::targetX, 5000.0f, -88.0f, -90.0f},   // straight above
-        {Atlantis::targetX, 0.0f, 0.0f, 0.0f},          // on the target: stays level
+        {0.0f, -1000.0f, 0.0f, 5.0f},                  // climbs 0.5 per tenth of a second
+        {0.0f, 1000.0f, 0.0f, -5.0f},                  // dives
+        {Atlantis::targetX, -5000.0f, 88.0f, 90.0f},   // straight below: no division by zero
+        {Atlantis::targetX, 5000.0f, -88.0f, -90.0f},  // straight above
+        {Atlantis::targetX, 0.0f, 0.0f, 0.0f},         // on the target: stays level
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pitch);
@@ -187,7 +187,7 @@ TEST(SharkMesh, PartsHaveTheirPolygonsCornersAndNormals)
 {
     const struct {
         int polygons, corners, normals;
-    } parts[] = {{2, 8, 0},   {4, 12, 12},  {4, 12, 12}, {6, 18, 18}, {11, 33, 33},
+    } parts[] = {{2, 8, 0},    {4, 12, 12},  {4, 12, 12},  {6, 18, 18}, {11, 33, 33},
                  {15, 55, 55}, {10, 40, 40}, {13, 44, 44}, {26, 88, 76}};
     int polygons = 0, corners = 0;
     for (int p = 1; p <= shark_mesh::partCount; ++p) {

@@ -37,13 +37,13 @@ protected:
 
 TEST_F(WarpTest, SettingsAddTheStarCountAtDoubleScale)
 {
-    expectSettingsList(manager, "Warp",
-                       {"Warp",
-                        {{"Count", "Number of Stars",
-                          "Number of Stars:  total number of stars warping through space at any point in time", 100,
-                          50, 500}},
-                        2,
-                        0});
+    expectSettingsList(
+        manager, "Warp",
+        {"Warp",
+         {{"Count", "Number of Stars",
+           "Number of Stars:  total number of stars warping through space at any point in time", 100, 50, 500}},
+         2,
+         0});
 }
 
 TEST_F(WarpTest, HandEditedCountIsTakenWithinItsRangeAndNeverChanges)
@@ -148,7 +148,7 @@ TEST_F(WarpTest, TheRollStaysWithinATurnAndGoesOnInTheNextWarp)
     const double start = Warp::roll();
     {
         ModelHost host = hostOnTestClock();
-        host.step(0.0f);  // the first frame's tiny step
+        host.step(0.0f);                 // the first frame's tiny step
         for (int i = 0; i < 100; ++i) {  // 100 x 2 s at 25 degrees per second: 5000 degrees
             now += 2000;
             host.step(0.0f);

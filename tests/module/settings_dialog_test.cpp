@@ -76,7 +76,8 @@ protected:
 TEST_F(SettingsDialogTest, RowsRunInWalkOrderWithTheirIds)
 {
     SettingsPage* page = addPages();
-    const char* labels[] = {"Quality", "Count", "Scale (1 full screen, 8 partial screen)", "Reposition Delay (seconds)"};
+    const char* labels[] = {"Quality", "Count", "Scale (1 full screen, 8 partial screen)",
+                            "Reposition Delay (seconds)"};
     const long values[] = {3, 10, 1, 0};
     long previousY = 1 << 20;
     for (int row = 0; row < 4; ++row) {

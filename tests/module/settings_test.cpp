@@ -38,10 +38,7 @@ protected:
         dir = scratch.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override
-    {
-        ASSERT_EQ(chdir("/"), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
     ScratchFolder scratch{"nimgl-settings"};
     std::string dir;
 };

@@ -39,8 +39,10 @@ protected:
     // The environment is the process's: the runtime folder goes back to what it was.
     void TearDown() override
     {
-        if (previousRuntime) setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
-        else unsetenv("XDG_RUNTIME_DIR");
+        if (previousRuntime)
+            setenv("XDG_RUNTIME_DIR", previousRuntime->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
     }
     ScratchFolder scratch{"nimgl-token"};
     std::string dir;

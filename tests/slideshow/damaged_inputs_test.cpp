@@ -15,7 +15,8 @@ std::atomic<std::size_t> largestAllocation{0};
 void noteAllocation(std::size_t size)
 {
     std::size_t seen = largestAllocation.load();
-    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {}
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
 }
 }  // namespace
 
@@ -115,10 +116,12 @@ Bytes jpegClaiming(unsigned width, unsigned height, bool progressive)
     return out;
 }
 
-Bytes bmpWith(std::int32_t width, std::int32_t height, int bits, std::uint32_t colorsUsed, std::uint32_t compression = 0)
+Bytes bmpWith(std::int32_t width, std::int32_t height, int bits, std::uint32_t colorsUsed,
+              std::uint32_t compression = 0)
 {
     BmpSpec spec;
-    spec.width = width, spec.height = height, spec.bits = bits, spec.colorsUsed = colorsUsed, spec.compression = compression;
+    spec.width = width, spec.height = height, spec.bits = bits, spec.colorsUsed = colorsUsed,
+    spec.compression = compression;
     spec.sizeField = 78;
     spec.palette = std::vector<std::uint32_t>(bits <= 8 ? std::size_t(1) << bits : 0, 0x102030);
     spec.data = Bytes(64, 0x11);

@@ -46,15 +46,19 @@ TEST(ImageAccessor, PointSamplingTakesTheFloorOfEachSourcePosition)
         PixelRecord& pic = const_cast<PixelRecord&>(holder.record());
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 10; ++x) {
-                if (bits == 24) pic.row(y)[3 * x] = std::uint8_t(x + 10 * y);
-                else setPixelIndex(pic, x, y, (x + 3 * y) % 16);
+                if (bits == 24)
+                    pic.row(y)[3 * x] = std::uint8_t(x + 10 * y);
+                else
+                    setPixelIndex(pic, x, y, (x + 3 * y) % 16);
             }
         holder.resize(4, 3);
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 4; ++i) {
                 int sx = i * 10 / 4, sy = j * 4 / 3;
-                if (bits == 24) EXPECT_EQ(holder.record().row(j)[3 * i], sx + 10 * sy) << i << "," << j;
-                else EXPECT_EQ(pixelIndex(holder.record(), i, j), (sx + 3 * sy) % 16) << bits;
+                if (bits == 24)
+                    EXPECT_EQ(holder.record().row(j)[3 * i], sx + 10 * sy) << i << "," << j;
+                else
+                    EXPECT_EQ(pixelIndex(holder.record(), i, j), (sx + 3 * sy) % 16) << bits;
             }
     }
 }
@@ -71,8 +75,10 @@ TEST(ImageAccessor, ReducesToTheColourCube)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             std::uint8_t* p = holder.row(y) + 3 * x;
-            if (x < 8) p[0] = 170, p[1] = 182, p[2] = 128;  // blue, green, red
-            else p[0] = 40, p[1] = 100, p[2] = 100;
+            if (x < 8)
+                p[0] = 170, p[1] = 182, p[2] = 128;  // blue, green, red
+            else
+                p[0] = 40, p[1] = 100, p[2] = 100;
         }
     ImageRequest request = fitRequest("", -1, -1, 8);
     applyImageRequest(holder, request);
@@ -108,7 +114,8 @@ TEST(ImageAccessor, ReductionFollowsTheDepthOrTheFlag)
         ImageRequest request = fitRequest("", -1, -1, c.wanted);
         request.reduceColors = c.flag;
         applyImageRequest(holder, request);
-        EXPECT_EQ(holder.record().palette[0] == colorCubeEntry(0) && holder.bitCount() == 8, c.reduced) << c.bits << " " << c.wanted;
+        EXPECT_EQ(holder.record().palette[0] == colorCubeEntry(0) && holder.bitCount() == 8, c.reduced)
+            << c.bits << " " << c.wanted;
         EXPECT_EQ(request.reduceColors, 0);
     }
 }

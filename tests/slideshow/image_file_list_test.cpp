@@ -32,7 +32,8 @@ protected:
         mkdir((root + "/b").c_str(), 0755);
         mkdir((root + "/.dot").c_str(), 0755);
         mkdir((root + "/sub.gif").c_str(), 0755);
-        for (const char* f : {"a/X.GIF", "a/photo.jpg", "a/.hidden.gif", "a/b/y.gif", "a/.dot/z.gif"}) dir.write(f, {1});
+        for (const char* f : {"a/X.GIF", "a/photo.jpg", "a/.hidden.gif", "a/b/y.gif", "a/.dot/z.gif"})
+            dir.write(f, {1});
         symlink((root + "/b").c_str(), (root + "/link").c_str());
         mkfifo((root + "/fifo").c_str(), 0644);
     }

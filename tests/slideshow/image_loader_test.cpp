@@ -13,17 +13,28 @@ TEST(ImageLoader, IdentifiesByTheExtension)
         const char* path;
         int type;
     } cases[] = {
-        {"/pics/photo.jpg", imageTypeJpeg},       {"/pics/photo.jpeg", imageTypeJpeg},
-        {"/pics/PHOTO.JPG", imageTypeJpeg},       {"/pics/map.tiff", imageTypeBitmapKit},
-        {"/pics/map.tif", imageTypeBitmapKit},    {"/pics/scan.rl8", imageTypeBitmapKit},
-        {"/pics/page.pseg3820", imageTypeBitmapKit}, {"/pics/a.VST", imageTypeBitmapKit},
-        {"/pics/x.bmp", imageTypeBitmapKit},      {"/pics/x.gif", imageTypeBitmapKit},
-        {"/pics/note.ico", imageTypeIcon},        {"/pics/card.snx", imageTypeEmbeddedJpeg},
-        {"/pics/mac.pict", imageTypePict},        {"/pics/mac.pct", imageTypePict},
-        {"/pics/x.png", imageTypeMultimedia},     {"/pics/x.pgm", imageTypeMultimedia},
-        {"/pics.old/readme", imageTypeNone},      {"/pics/x.ti", imageTypeNone},
-        {"/pics/x.", imageTypeNone},              {"readme", imageTypeNone},
-        {"", imageTypeNone},                      {"/pics/x.jpg.txt", imageTypeNone},
+        {"/pics/photo.jpg", imageTypeJpeg},
+        {"/pics/photo.jpeg", imageTypeJpeg},
+        {"/pics/PHOTO.JPG", imageTypeJpeg},
+        {"/pics/map.tiff", imageTypeBitmapKit},
+        {"/pics/map.tif", imageTypeBitmapKit},
+        {"/pics/scan.rl8", imageTypeBitmapKit},
+        {"/pics/page.pseg3820", imageTypeBitmapKit},
+        {"/pics/a.VST", imageTypeBitmapKit},
+        {"/pics/x.bmp", imageTypeBitmapKit},
+        {"/pics/x.gif", imageTypeBitmapKit},
+        {"/pics/note.ico", imageTypeIcon},
+        {"/pics/card.snx", imageTypeEmbeddedJpeg},
+        {"/pics/mac.pict", imageTypePict},
+        {"/pics/mac.pct", imageTypePict},
+        {"/pics/x.png", imageTypeMultimedia},
+        {"/pics/x.pgm", imageTypeMultimedia},
+        {"/pics.old/readme", imageTypeNone},
+        {"/pics/x.ti", imageTypeNone},
+        {"/pics/x.", imageTypeNone},
+        {"readme", imageTypeNone},
+        {"", imageTypeNone},
+        {"/pics/x.jpg.txt", imageTypeNone},
     };
     for (const Case& c : cases) EXPECT_EQ(identifyImageFile(c.path), c.type) << c.path;
 }
@@ -86,7 +97,8 @@ TEST_F(LoadImageFiles, GivesNoPictureForWhatCannotBeRead)
     dir.write("damaged.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3});
     dir.write("page.pseg", Bytes(200, 0x5A));
     dir.write("notes.txt", {1, 2, 3});
-    for (const char* name : {"damaged.gif", "page.pseg", "notes.txt", "missing.jpg"}) EXPECT_EQ(load(name), nullptr) << name;
+    for (const char* name : {"damaged.gif", "page.pseg", "notes.txt", "missing.jpg"})
+        EXPECT_EQ(load(name), nullptr) << name;
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ TEST(JpegScale, PowerOfTwoBelowTheReduction)
         {1600, 1200, 240, 156, 4},  // k = 7
         {3200, 2400, 100, 75, 8},   // k = 32, libjpeg's smallest scale
         {1600, 1200, 400, 300, 2},  // k = 4: 1/2, never below the target
-        {100, 100, 640, 480, 1},
-        {1600, 1200, -1, -1, 1},
+        {100, 100, 640, 480, 1},   {1600, 1200, -1, -1, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(jpegScaleDenominator(fitRequest("", c.targetWidth, c.targetHeight, 24), c.width, c.height), c.denominator)
+        EXPECT_EQ(jpegScaleDenominator(fitRequest("", c.targetWidth, c.targetHeight, 24), c.width, c.height),
+                  c.denominator)
             << c.width << " for " << c.targetWidth;
 }
 

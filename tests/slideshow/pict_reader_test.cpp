@@ -129,8 +129,9 @@ TEST(Pict, RowsBeyondTheFrameAreAnOutputError)
     spec.extraRows = 3;
     Written written;
     EXPECT_EQ(decodeBytes(makePict(spec), -1, -1, &written), nullptr);
-    EXPECT_EQ(written.errors, "nimgl: mac.pict: << PICT Output Error width 8, height 4, outWidth 8, outHeight 4, div 1, "
-                              "lRowBytes 8, lRowsRead 5, RowBytesRead 1 >>\n");
+    EXPECT_EQ(written.errors,
+              "nimgl: mac.pict: << PICT Output Error width 8, height 4, outWidth 8, outHeight 4, div 1, "
+              "lRowBytes 8, lRowsRead 5, RowBytesRead 1 >>\n");
     EXPECT_EQ(written.output, "");
 
     // Reduced by 2, each output row takes two source rows: a fifth row of 5 still has its place.
@@ -138,8 +139,9 @@ TEST(Pict, RowsBeyondTheFrameAreAnOutputError)
     EXPECT_NE(decodeBytes(makePict(spec), 320, 240, &written), nullptr);
     spec.extraRows = 2;
     EXPECT_EQ(decodeBytes(makePict(spec), 320, 240, &written), nullptr);
-    EXPECT_EQ(written.errors, "nimgl: mac.pict: << PICT Output Error width 640, height 5, outWidth 320, outHeight 3, div 2, "
-                              "lRowBytes 320, lRowsRead 7, RowBytesRead 1 >>\n");
+    EXPECT_EQ(written.errors,
+              "nimgl: mac.pict: << PICT Output Error width 640, height 5, outWidth 320, outHeight 3, div 2, "
+              "lRowBytes 320, lRowsRead 7, RowBytesRead 1 >>\n");
 }
 
 TEST(Pict, WideRowsUseTwoByteCounts)
@@ -159,12 +161,48 @@ TEST(Pict, FormatErrorsAreWrittenAndGiveNoPicture)
         const char* message;
     } cases[] = {
         // clang-format off: one case a line, each a change of one field of a good file
-        {"version", [] { PictSpec s; s.versionByte = 1; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
-        {"opcode", [] { PictSpec s; s.packOpcode = 0x0090; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
-        {"pack type", [] { PictSpec s; s.packType = 1; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT pack type >>\n"},
-        {"long rows", [] { PictSpec s; s.storedRowBytes = 10; return s; }(), "nimgl: mac.pict: << PICT ERROR - only 10 row bytes read, 8 expected >>\n"},
-        {"short rows", [] { PictSpec s; s.storedRowBytes = 6; return s; }(), "nimgl: mac.pict: << PICT ERROR - only 6 row bytes read, 8 expected >>\n"},
-        {"zero width", [] { PictSpec s; s.width = 0; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
+        {"version",
+         [] {
+             PictSpec s;
+             s.versionByte = 1;
+             return s;
+         }(),
+         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
+        {"opcode",
+         [] {
+             PictSpec s;
+             s.packOpcode = 0x0090;
+             return s;
+         }(),
+         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
+        {"pack type",
+         [] {
+             PictSpec s;
+             s.packType = 1;
+             return s;
+         }(),
+         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT pack type >>\n"},
+        {"long rows",
+         [] {
+             PictSpec s;
+             s.storedRowBytes = 10;
+             return s;
+         }(),
+         "nimgl: mac.pict: << PICT ERROR - only 10 row bytes read, 8 expected >>\n"},
+        {"short rows",
+         [] {
+             PictSpec s;
+             s.storedRowBytes = 6;
+             return s;
+         }(),
+         "nimgl: mac.pict: << PICT ERROR - only 6 row bytes read, 8 expected >>\n"},
+        {"zero width",
+         [] {
+             PictSpec s;
+             s.width = 0;
+             return s;
+         }(),
+         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -79,7 +79,7 @@ TEST(BitmapLoader, CutRunLengthBitmapShowsItsDecodedRows)
 {
     Bytes file = os2Rle4(32, 32, 78);
     const std::size_t dataStart = file.size() - 2 - 4 * 32;  // rows of 4 bytes, then the end code
-    file.resize(dataStart + 4 * 10 + 1);                      // ten rows and the count of the next
+    file.resize(dataStart + 4 * 10 + 1);                     // ten rows and the count of the next
     TempDir dir;
     ImageRequest r = fitRequest(dir.write("cut.bmp", file), 640, 480);
     Picture pic = loadImage(r);

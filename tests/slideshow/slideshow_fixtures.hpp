@@ -44,7 +44,8 @@ inline Bytes packBits(const Bytes& row, bool repeat)
 inline Bytes makePict(const PictSpec& s)
 {
     Bytes out(512, 0);
-    putBe16(out, 0), putBe16(out, 0), putBe16(out, 0), putBe16(out, unsigned(s.height)), putBe16(out, unsigned(s.width));
+    putBe16(out, 0), putBe16(out, 0), putBe16(out, 0), putBe16(out, unsigned(s.height)),
+        putBe16(out, unsigned(s.width));
     out.insert(out.end(), {s.versionByte, 0x11, 0x02, 0xFF});
     putBe16(out, 0x0C00);
     out.insert(out.end(), 24, 0);
@@ -68,8 +69,10 @@ inline Bytes makePict(const PictSpec& s)
         Bytes row(std::size_t(stored), 0);
         for (int x = 0; x < stored && x < s.width; ++x) row[std::size_t(x)] = std::uint8_t(s.pixel(x, y));
         Bytes packed = packBits(row, s.repeatRuns);
-        if (s.rowBytes > 250) putBe16(out, unsigned(packed.size()));
-        else out.push_back(std::uint8_t(packed.size()));
+        if (s.rowBytes > 250)
+            putBe16(out, unsigned(packed.size()));
+        else
+            out.push_back(std::uint8_t(packed.size()));
         out.insert(out.end(), packed.begin(), packed.end());
     }
     putBe16(out, 0x00FF);  // end of picture

@@ -4,8 +4,8 @@
 
 #include "slideshow/slideshow_settings.hpp"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -101,7 +101,8 @@ TEST_F(SlideShowPagesTest, ThePageShowsTheStoredValuesOrTheDefaultsInItsCells)
         if (c.stored) {
             delete dialog;  // its pages store what they show as they go: before the file is written
             dialog = new ModuleSettingsDialog("Slide Show Settings");
-            file().setDefaultApplicationName(app)
+            file()
+                .setDefaultApplicationName(app)
                 .addOrReplaceElementWithKey("Delay", c.delay)
                 .addOrReplaceElementWithKey("Scale", c.scale)
                 .addOrReplaceElementWithKey("Dir", IString(c.directory.c_str()))
@@ -129,9 +130,15 @@ TEST_F(SlideShowPagesTest, ControlsSitInTheirCellsWithTheirTexts)
         const char* text;
     };
     const Cell cells[] = {
-        {22, 2, 2, 4, "Search Directory"}, {23, 2, 3, 3, nullptr},          {1056, 5, 3, 1, nullptr},
-        {24, 3, 4, 3, "Include Subdirectories"}, {25, 2, 6, 1, nullptr},    {26, 4, 6, 2, "Delay (seconds)"},
-        {27, 2, 8, 1, nullptr},                  {28, 4, 8, 2, "Scale (x times)"}, {99, 2, 11, 4, "Undo"},
+        {22, 2, 2, 4, "Search Directory"},
+        {23, 2, 3, 3, nullptr},
+        {1056, 5, 3, 1, nullptr},
+        {24, 3, 4, 3, "Include Subdirectories"},
+        {25, 2, 6, 1, nullptr},
+        {26, 4, 6, 2, "Delay (seconds)"},
+        {27, 2, 8, 1, nullptr},
+        {28, 4, 8, 2, "Scale (x times)"},
+        {99, 2, 11, 4, "Undo"},
     };
     for (const Cell& c : cells) {
         auto* control = child<IControl>(c.id);
@@ -168,8 +175,10 @@ TEST_F(SlideShowPagesTest, ClosingWritesAllFourKeysEvenUntouched)
 
 TEST_F(SlideShowPagesTest, UndoRereadsTheStoredValuesAndClosingWritesTheShownOnes)
 {
-    file().setDefaultApplicationName(app).addOrReplaceElementWithKey("Delay", 30L).addOrReplaceElementWithKey(
-        "Dir", IString("/pics"));
+    file()
+        .setDefaultApplicationName(app)
+        .addOrReplaceElementWithKey("Delay", 30L)
+        .addOrReplaceElementWithKey("Dir", IString("/pics"));
     addPages();
     auto* delay = child<INumericSpinButton>(25);
     auto* scale = child<INumericSpinButton>(27);
@@ -234,8 +243,10 @@ protected:
         long ticks = 0;
         ULONG timer = platformStartTimer(50, [&] {
             DirectoryDialog* shown = directoryDialog();
-            if (shown && ++ticks > wintest::generousMs / 50) shown->close();  // fail rather than hang
-            else if (shown && next < steps.size() && steps[next](*shown)) ++next;
+            if (shown && ++ticks > wintest::generousMs / 50)
+                shown->close();  // fail rather than hang
+            else if (shown && next < steps.size() && steps[next](*shown))
+                ++next;
         });
         page->sendEvent(WM_COMMAND, MPFROMSHORT(SlideShowSettingsPage::directoryButtonId));
         platformStopTimer(timer);
@@ -243,14 +254,16 @@ protected:
     }
     static std::vector<std::string> items(DirectoryDialog& shown)
     {
-        auto* list = dynamic_cast<IListBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::listId)));
+        auto* list = dynamic_cast<IListBox*>(
+            IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::listId)));
         std::vector<std::string> texts;
         for (unsigned long i = 0; list && i < list->count(); ++i) texts.push_back(list->itemText(i).c_str());
         return texts;
     }
     static bool enterItem(DirectoryDialog& shown, const char* name)
     {
-        auto* list = dynamic_cast<IListBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::listId)));
+        auto* list = dynamic_cast<IListBox*>(
+            IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::listId)));
         unsigned long at = list->locateText(name);
         if (at == IListBox::notFound) return false;
         list->select(at);
@@ -260,14 +273,17 @@ protected:
     static bool press(DirectoryDialog& shown, ULONG id)
     {
         // By its id among the client's children: the frame has other windows of small ids.
-        auto* button = dynamic_cast<IPushButton*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), id)));
+        auto* button =
+            dynamic_cast<IPushButton*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), id)));
         if (!button) return false;
         button->click();  // its command goes up through the client to the dialog
         return true;
     }
     static IString field(DirectoryDialog& shown)
     {
-        return dynamic_cast<IEntryField*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::directoryId)))->text();
+        return dynamic_cast<IEntryField*>(
+                   IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::directoryId)))
+            ->text();
     }
     std::string start;
 };
@@ -280,10 +296,15 @@ TEST_F(SlideShowDirectoryButtonTest, EnteringASubdirectoryAndOkGivesItsPathToThe
             listed = items(shown);
             return enterItem(shown, "beta");
         },
-        [&](DirectoryDialog& shown) { return field(shown) == (dir + "/tree/beta").c_str() && enterItem(shown, "inner"); },
-        [&](DirectoryDialog& shown) { return field(shown) == (dir + "/tree/beta/inner").c_str() && enterItem(shown, ".."); },
         [&](DirectoryDialog& shown) {
-            auto* include = dynamic_cast<ICheckBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::includeId)));
+            return field(shown) == (dir + "/tree/beta").c_str() && enterItem(shown, "inner");
+        },
+        [&](DirectoryDialog& shown) {
+            return field(shown) == (dir + "/tree/beta/inner").c_str() && enterItem(shown, "..");
+        },
+        [&](DirectoryDialog& shown) {
+            auto* include = dynamic_cast<ICheckBox*>(
+                IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::includeId)));
             include->select();
             return field(shown) == (dir + "/tree/beta").c_str() && press(shown, DirectoryDialog::okId);
         },
@@ -300,7 +321,9 @@ TEST_F(SlideShowDirectoryButtonTest, CancelChangesNothing)
     bool includeShown = false;
     runDialog({
         [&](DirectoryDialog& shown) {
-            includeShown = dynamic_cast<ICheckBox*>(IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::includeId)))->isSelected();
+            includeShown = dynamic_cast<ICheckBox*>(IWindow::windowWithHandle(WinWindowFromID(
+                                                        shown.client()->handle(), DirectoryDialog::includeId)))
+                               ->isSelected();
             return enterItem(shown, "alpha");
         },
         [&](DirectoryDialog& shown) {
@@ -360,8 +383,10 @@ public:
     }
     ~ScopedHome()
     {
-        if (saved_) setenv("HOME", saved_->c_str(), 1);
-        else unsetenv("HOME");
+        if (saved_)
+            setenv("HOME", saved_->c_str(), 1);
+        else
+            unsetenv("HOME");
     }
     ScopedHome(const ScopedHome&) = delete;
     ScopedHome& operator=(const ScopedHome&) = delete;

@@ -61,8 +61,8 @@ protected:
     SlideShow& open(long width = 240, long height = 156)
     {
         close();
-        parentHandle_ = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, originX, originY, width, height,
-                                        0, HWND_TOP, 1, nullptr, nullptr);
+        parentHandle_ = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, originX, originY, width, height, 0,
+                                        HWND_TOP, 1, nullptr, nullptr);
         parent_ = std::make_unique<IWindow>(parentHandle_);
         show_ = std::make_unique<SlideShow>(parent_.get());
         return *show_;
@@ -97,8 +97,8 @@ TEST_F(SlideShowTest, IsTheRegistrysFirstModuleAndMakesASlideShowInTheParent)
     auto* module = dynamic_cast<SlideShowModule*>(first);
     ASSERT_NE(module, nullptr);
 
-    HWND parent = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 240, 156, 0, HWND_TOP, 1,
-                                  nullptr, nullptr);
+    HWND parent =
+        WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 240, 156, 0, HWND_TOP, 1, nullptr, nullptr);
     auto* show = dynamic_cast<SlideShow*>(IWindow::windowWithHandle(module->createWindow(parent)));
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->rect(), IRectangle(0, 0, 240, 156));
@@ -159,9 +159,7 @@ TEST_F(SlideShowTest, EachTickShowsTheOtherOfTwoPicturesAndTakesTheDelay)
     EXPECT_EQ(show.timer().interval(), 1000u);
     EXPECT_EQ(show.picture(), nullptr);
     show.show();
-    auto colourOf = [&](int index) {
-        return show.fileList().name(index).str().ends_with("red.bmp") ? red : blue;
-    };
+    auto colourOf = [&](int index) { return show.fileList().name(index).str().ends_with("red.bmp") ? red : blue; };
     // The list starts at index 0, so the first pick is the other file.
     show.tick();
     EXPECT_EQ(show.currentIndex(), 1);
@@ -236,10 +234,7 @@ TEST_F(SlideShowTest, SettingsComeFromTheFileAndAreKeptInTheirRanges)
         long delay, scale, sub;
         int expectedDelay, expectedScale, expectedCount;
     } cases[] = {
-        {20, 3, 0, 20, 3, 1},
-        {0, 0, 1, 5, 1, 2},
-        {-7, -2, 0, 5, 1, 1},
-        {301, 13, 0, 300, 12, 1},
+        {20, 3, 0, 20, 3, 1},          {0, 0, 1, 5, 1, 2}, {-7, -2, 0, 5, 1, 1}, {301, 13, 0, 300, 12, 1},
         {100000, 1000, 0, 300, 12, 1},
     };
     for (const auto& c : cases) {

@@ -69,8 +69,7 @@ void ModelHost::steps(int count, float seconds)
     for (int i = 0; i < count; ++i) step(seconds);
 }
 
-std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame,
-                                   const std::array<std::uint8_t, 3>& rgb)
+std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame, const std::array<std::uint8_t, 3>& rgb)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i + 3 < frame.size(); i += 4)
@@ -155,10 +154,8 @@ void expectSettingsList(GLModelMgr& manager, const char* title, const ExpectedSe
     const GLSettings& settings = *owned;
     EXPECT_EQ(settings.application(), expected.application);
     std::vector<ExpectedSetting> rows = expected.own;
-    rows.push_back({"Scale", "Scale (1 full screen, 8 partial screen)", nullptr,
-                    expected.scaleDefault, 1, 8});
-    rows.push_back({"Reposition", "Reposition Delay (seconds)", nullptr, expected.repositionDefault,
-                    0, 300});
+    rows.push_back({"Scale", "Scale (1 full screen, 8 partial screen)", nullptr, expected.scaleDefault, 1, 8});
+    rows.push_back({"Reposition", "Reposition Delay (seconds)", nullptr, expected.repositionDefault, 0, 300});
     ASSERT_EQ(settings.count(), rows.size());
     std::size_t index = 0;
     for (const auto& setting : settings.settings()) expectRow(*setting, rows[index++]);

@@ -70,8 +70,7 @@ private:
 };
 
 // Pixels of an RGBA frame whose red, green and blue differ from rgb.
-std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame,
-                                   const std::array<std::uint8_t, 3>& rgb);
+std::size_t countPixelsNotOfColour(const std::vector<std::uint8_t>& frame, const std::array<std::uint8_t, 3>& rgb);
 // The four corners of the host's frame are black: the scene keeps to the middle.
 void expectBlackCorners(const ModelHost& host);
 // Pixels whose red, green or blue differ between two frames of the same size.

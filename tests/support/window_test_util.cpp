@@ -31,8 +31,7 @@ bool runUntil(const std::function<bool()>& done, long timeoutMs)
     // In slices, so that conditions that no message announces are seen too.
     std::uint64_t deadline = timerCount() + std::uint64_t(timeoutMs) * 1000;
     while (timerCount() < deadline)
-        if (WinProcessUntil(done, 20))
-            return true;
+        if (WinProcessUntil(done, 20)) return true;
     return done();
 }
 
@@ -67,8 +66,7 @@ std::vector<Recorded> Recorder::messages(HWND hwnd, ULONG msg)
 {
     std::vector<Recorded> out;
     for (const Recorded& r : messages())
-        if (r.hwnd == hwnd && r.msg == msg)
-            out.push_back(r);
+        if (r.hwnd == hwnd && r.msg == msg) out.push_back(r);
     return out;
 }
 
@@ -82,8 +80,8 @@ std::array<int, 3> screenPixel(IPoint point)
 {
     Display* display = platformDisplay();
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    XImage* image = XGetImage(display, DefaultRootWindow(display), int(point.x()), screenHeight - 1 - int(point.y()),
-                              1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), int(point.x()), screenHeight - 1 - int(point.y()), 1,
+                              1, AllPlanes, ZPixmap);
     if (!image) return {-1, -1, -1};
     const unsigned long value = XGetPixel(image, 0, 0);
     auto component = [&](unsigned long mask) {
@@ -111,12 +109,10 @@ void typeKey(unsigned long keysym, bool shift)
 {
     Display* display = platformDisplay();
     KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
-    if (shift)
-        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), False, CurrentTime);
-    if (shift)
-        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
     XFlush(display);
 }
 

@@ -8,8 +8,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,19 +25,17 @@ std::string startXvfb(const std::string& screen, bool endWithParent, pid_t& pid)
 {
     std::string name;
     int fds[2];
-    if (pipe(fds) != 0)
-        return name;
+    if (pipe(fds) != 0) return name;
     pid = fork();
     if (pid == 0) {
-        if (endWithParent)
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (endWithParent) prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               "+extension", "GLX", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -46,8 +44,7 @@ std::string startXvfb(const std::string& screen, bool endWithParent, pid_t& pid)
     for (;;) {
         pollfd ready{fds[0], POLLIN, 0};
         char c = 0;
-        if (pid < 0 || poll(&ready, 1, 20000) <= 0 || read(fds[0], &c, 1) != 1)
-            break;
+        if (pid < 0 || poll(&ready, 1, 20000) <= 0 || read(fds[0], &c, 1) != 1) break;
         if (c == '\n') {
             name = ":" + number;
             break;
@@ -71,8 +68,7 @@ bool usePrivateScreen(const char* screen)
     static const bool started = [screen] {
         pid_t pid = -1;
         std::string name = startXvfb(screen, true, pid);
-        if (name.empty())
-            return false;
+        if (name.empty()) return false;
         setenv("DISPLAY", name.c_str(), 1);
         privateScreenKind = screen;
         return true;
@@ -85,7 +81,8 @@ bool privateScreenIs(const char* screen)
     return (privateScreenKind.empty() && usePrivateScreen(screen)) || privateScreenKind == screen;
 }
 
-XvfbServer::~XvfbServer() {
+XvfbServer::~XvfbServer()
+{
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -94,8 +91,7 @@ XvfbServer::~XvfbServer() {
 
 void XvfbServer::kill()
 {
-    if (pid_ <= 0)
-        return;
+    if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
@@ -110,25 +106,21 @@ bool runningAloneInNewProcess()
 bool passesAloneInNewProcess()
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    if (!test)
-        return false;
+    if (!test) return false;
     std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     std::string program = "/proc/self/exe";
     char* arguments[] = {program.data(), filter.data(), nullptr};
     // The environment as it is, marked, so that this process's own stays untouched.
     std::vector<char*> environment;
-    for (char** entry = environ; *entry; ++entry)
-        environment.push_back(*entry);
+    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
     std::string mark = aloneMark;
     environment.push_back(mark.data());
     environment.push_back(nullptr);
     pid_t child = -1;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
-        return false;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) return false;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return false;
+        if (errno != EINTR) return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

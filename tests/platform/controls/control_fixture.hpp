@@ -16,16 +16,15 @@ protected:
     {
         ASSERT_TRUE(screen.started());
         wintest::Recorder::registerClass();
-        topHandle = WinCreateWindow(HWND_DESKTOP, wintest::Recorder::className, nullptr, WS_VISIBLE, 0, 0, 300, 200,
-                                    0, HWND_TOP, 1, nullptr, nullptr);
+        topHandle = WinCreateWindow(HWND_DESKTOP, wintest::Recorder::className, nullptr, WS_VISIBLE, 0, 0, 300, 200, 0,
+                                    HWND_TOP, 1, nullptr, nullptr);
         ASSERT_TRUE(topHandle);
         top = std::make_unique<IWindow>(topHandle);
         ASSERT_TRUE(wintest::waitViewable(topHandle));
     }
     void TearDown() override
     {
-        if (topHandle)
-            WinDestroyWindow(topHandle);
+        if (topHandle) WinDestroyWindow(topHandle);
     }
     void clickAt(HWND hwnd, IPoint point) { wintest::clickAt(hwnd, point); }
     void clickCentre(const IWindow& window)

@@ -13,8 +13,8 @@ protected:
         ControlTest::SetUp();
         combo = new IComboBox(5556, top.get(), top.get(), IRectangle(20, 150, 220, 172));
         combo->setAutoDeleteObject();
-        for (const char* name : {"Warp", "3D Lines", " << Inactive >>", "DNA", "Bubbles", "Asteroids", "Droplets",
-                                 "Color Cube"})
+        for (const char* name :
+             {"Warp", "3D Lines", " << Inactive >>", "DNA", "Bubbles", "Asteroids", "Droplets", "Color Cube"})
             combo->addAscending(name);
         combo->select(0);
         wintest::Recorder::clear();
@@ -24,8 +24,7 @@ protected:
     {
         std::vector<USHORT> out;
         for (const auto& m : received(WM_CONTROL))
-            if (SHORT1FROMMP(m.mp1) == 5556)
-                out.push_back(SHORT2FROMMP(m.mp1));
+            if (SHORT1FROMMP(m.mp1) == 5556) out.push_back(SHORT2FROMMP(m.mp1));
         return out;
     }
     // The middle of a row of the open list.
@@ -112,15 +111,18 @@ TEST_F(ComboBox, TheClosedBoxIsOneRowHighAndShowsTheSelection)
     EXPECT_EQ(combo->minimumSizeCountingList().height(), minimum.height() + 6 * row + 2 * look::edgeWidth);
     combo->setFocus();
     // Focused: the text area shows the selection in the highlight colours, the edge stays.
-    ASSERT_TRUE(pixels::waitForPixel(combo->handle(), IPoint(6, combo->size().height() / 2), look::highlightBackground));
+    ASSERT_TRUE(
+        pixels::waitForPixel(combo->handle(), IPoint(6, combo->size().height() / 2), look::highlightBackground));
     pixels::Snapshot shot(combo->handle());
-    EXPECT_GT(shot.count(look::highlightText, IRectangle(0, 0, combo->size().width() - 20, combo->size().height())), 10);
+    EXPECT_GT(shot.count(look::highlightText, IRectangle(0, 0, combo->size().width() - 20, combo->size().height())),
+              10);
     EXPECT_EQ(shot.at(0, combo->size().height() - 1), look::edgeShadow);
 }
 
 TEST_F(ComboBox, TheListOpensInsideTheScreenNearItsBottomRightCorner)
 {
-    const long width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const long width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+               height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     // The box 10 pixels above the screen's bottom edge, running past its right edge.
     WinSetWindowPos(topHandle, 0, width - 100, 10 - 150, 0, 0, SWP_MOVE);
     combo->showList();

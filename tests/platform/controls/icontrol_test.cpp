@@ -26,11 +26,11 @@ TEST_F(Focus, TabMovesThroughTabStopsInOrderAndArrowsWithinAGroup)
         return wintest::runUntil([&] { return expected.hasFocus(); });
     };
     EXPECT_TRUE(focusAfter(XK_Tab, false, a));
-    EXPECT_TRUE(focusAfter(XK_Down, false, b));      // b is in a's group, though not a tab stop
-    EXPECT_TRUE(focusAfter(XK_Down, false, a));      // the group wraps around; hidden is skipped
-    EXPECT_TRUE(focusAfter(XK_Tab, false, last));    // hidden skipped
-    EXPECT_TRUE(focusAfter(XK_Tab, false, first));   // disabled skipped, round to the start
-    EXPECT_TRUE(focusAfter(XK_Tab, true, last));     // Shift+Tab goes back
+    EXPECT_TRUE(focusAfter(XK_Down, false, b));     // b is in a's group, though not a tab stop
+    EXPECT_TRUE(focusAfter(XK_Down, false, a));     // the group wraps around; hidden is skipped
+    EXPECT_TRUE(focusAfter(XK_Tab, false, last));   // hidden skipped
+    EXPECT_TRUE(focusAfter(XK_Tab, false, first));  // disabled skipped, round to the start
+    EXPECT_TRUE(focusAfter(XK_Tab, true, last));    // Shift+Tab goes back
     EXPECT_TRUE(focusAfter(XK_Tab, true, a));
 }
 

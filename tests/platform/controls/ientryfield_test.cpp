@@ -73,15 +73,13 @@ TEST_F(EntryField, TypingEditsTheTextAndTellsTheOwner)
     clickAt(field->handle(), IPoint(195, 12));  // past the end: the caret goes to the end
     ASSERT_TRUE(wintest::runUntil([&] { return field->hasFocus(); }));
     EXPECT_EQ(field->cursorPosition(), 6u);
-    for (KeySym key : {XK_backslash, XK_b, XK_i, XK_BackSpace, XK_Home, XK_Delete, XK_d, XK_End, XK_Left})
-        typeKey(key);
+    for (KeySym key : {XK_backslash, XK_b, XK_i, XK_BackSpace, XK_Home, XK_Delete, XK_d, XK_End, XK_Left}) typeKey(key);
     typeKey(XK_Left, true);  // Shift+Left selects
     ASSERT_TRUE(wintest::runUntil([&] { return field->hasSelection(); }));
     EXPECT_EQ(field->text(), "d:\\OS2\\b");
     EXPECT_EQ(field->selectedText(), "\\");
     long changes = 0;
-    for (const auto& m : received(WM_CONTROL))
-        changes += SHORT1FROMMP(m.mp1) == 23 && SHORT2FROMMP(m.mp1) == EN_CHANGE;
+    for (const auto& m : received(WM_CONTROL)) changes += SHORT1FROMMP(m.mp1) == 23 && SHORT2FROMMP(m.mp1) == EN_CHANGE;
     EXPECT_EQ(changes, 6);
     // The selection is drawn highlighted in the white field.
     ASSERT_TRUE(wintest::runUntil([&] {

@@ -10,22 +10,20 @@ namespace {
 std::vector<std::string> texts(const IListItems& items)
 {
     std::vector<std::string> out;
-    for (unsigned long i = 0; i < items.count(); ++i)
-        out.push_back(items.itemText(i).str());
+    for (unsigned long i = 0; i < items.count(); ++i) out.push_back(items.itemText(i).str());
     return out;
 }
 
 TEST(ListItems, AscendingInsertionSortsInByteOrder)
 {
     IListItems items;
-    for (const char* name : {" << Inactive >>", "Slide Show", "Warp", "3D Lines", "Asteroids", "DNA", "Droplets",
-                             "Quorvane Logo"})
+    for (const char* name :
+         {" << Inactive >>", "Slide Show", "Warp", "3D Lines", "Asteroids", "DNA", "Droplets", "Quorvane Logo"})
         items.addAscending(name);
     EXPECT_EQ(texts(items), (std::vector<std::string>{" << Inactive >>", "3D Lines", "Asteroids", "DNA", "Droplets",
-                                                       "Quorvane Logo", "Slide Show", "Warp"}));
+                                                      "Quorvane Logo", "Slide Show", "Warp"}));
     IListItems down;
-    for (const char* name : {"b", "c", "a"})
-        down.addDescending(name);
+    for (const char* name : {"b", "c", "a"}) down.addDescending(name);
     EXPECT_EQ(texts(down), (std::vector<std::string>{"c", "b", "a"}));
 }
 
@@ -53,8 +51,7 @@ TEST(ListItems, SelectionFollowsItsItemThroughInsertionAndRemoval)
 TEST(ListItems, LocateTextMatchesWholeTexts)
 {
     IListItems items;
-    for (const char* name : {" << Inactive >>", "DNA", "Dna Helix", "dna"})
-        items.addAsLast(name);
+    for (const char* name : {" << Inactive >>", "DNA", "Dna Helix", "dna"}) items.addAsLast(name);
     struct Case {
         const char* text;
         bool caseSensitive;
@@ -62,9 +59,13 @@ TEST(ListItems, LocateTextMatchesWholeTexts)
         unsigned long found;
     };
     const Case cases[] = {
-        {"dna", false, 0, 1},  {"dna", true, 0, 3},  {"DNA", false, 2, 3},
-        {"Dna", true, 0, IListItems::notFound}, {"DN", false, 0, IListItems::notFound},
-        {"", false, 0, IListItems::notFound},   {" << inactive >>", false, 0, 0},
+        {"dna", false, 0, 1},
+        {"dna", true, 0, 3},
+        {"DNA", false, 2, 3},
+        {"Dna", true, 0, IListItems::notFound},
+        {"DN", false, 0, IListItems::notFound},
+        {"", false, 0, IListItems::notFound},
+        {" << inactive >>", false, 0, 0},
         {"dna", false, 9, IListItems::notFound},
     };
     for (const Case& c : cases)
@@ -74,15 +75,14 @@ TEST(ListItems, LocateTextMatchesWholeTexts)
 TEST(ListItems, ATypedCharacterFindsTheNextItemStartingWithItAndWrapsRound)
 {
     IListItems items;
-    for (const char* name : {"..", "alpha", "Beta", "bravo", "charlie", ""})
-        items.addAsLast(name);
+    for (const char* name : {"..", "alpha", "Beta", "bravo", "charlie", ""}) items.addAsLast(name);
     const struct {
         char typed;
         unsigned long after;
         unsigned long found;
     } cases[] = {
-        {'b', IListItems::notFound, 2}, {'b', 2, 3},  {'B', 3, 2}, {'c', 0, 4},  {'c', 4, 4},
-        {'.', 3, 0},                    {'z', 1, IListItems::notFound},           {'a', 99, 1},
+        {'b', IListItems::notFound, 2}, {'b', 2, 3},  {'B', 3, 2}, {'c', 0, 4}, {'c', 4, 4}, {'.', 3, 0},
+        {'z', 1, IListItems::notFound}, {'a', 99, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(items.nextStartingWith(c.typed, c.after), c.found) << c.typed << " after " << c.after;
@@ -95,15 +95,13 @@ TEST_F(ListBox, TypingALetterSelectsTheNextItemStartingWithItAndTellsTheOwner)
 {
     auto* list = new IListBox(31, top.get(), top.get(), IRectangle(20, 20, 220, 180));
     list->setAutoDeleteObject();
-    for (const char* name : {"..", "alpha", "Beta", "bravo", "charlie"})
-        list->addAsLast(name);
+    for (const char* name : {"..", "alpha", "Beta", "bravo", "charlie"}) list->addAsLast(name);
     list->setFocus();
     ASSERT_TRUE(wintest::runUntil([&] { return list->hasFocus(); }));
     wintest::Recorder::clear();
     auto selections = [&] {
         long n = 0;
-        for (const auto& m : received(WM_CONTROL))
-            n += SHORT1FROMMP(m.mp1) == 31 && SHORT2FROMMP(m.mp1) == LN_SELECT;
+        for (const auto& m : received(WM_CONTROL)) n += SHORT1FROMMP(m.mp1) == 31 && SHORT2FROMMP(m.mp1) == LN_SELECT;
         return n;
     };
     const struct {
@@ -112,12 +110,11 @@ TEST_F(ListBox, TypingALetterSelectsTheNextItemStartingWithItAndTellsTheOwner)
         unsigned long selected;
         long notifications;  // so far
     } steps[] = {
-        {XK_b, false, 2, 1},  // from no selection: the first one
-        {XK_b, false, 3, 2},  // again: the next one
-        {XK_B, true, 2, 3},   // round to the first, whatever the case
-        {XK_z, false, 2, 3},  // none starts so: nothing changes
-        {XK_c, false, 4, 4},
-        {XK_c, false, 4, 4},  // the only one: it stays, no notification
+        {XK_b, false, 2, 1},                       // from no selection: the first one
+        {XK_b, false, 3, 2},                       // again: the next one
+        {XK_B, true, 2, 3},                        // round to the first, whatever the case
+        {XK_z, false, 2, 3},                       // none starts so: nothing changes
+        {XK_c, false, 4, 4}, {XK_c, false, 4, 4},  // the only one: it stays, no notification
     };
     // F2, which the list passes on to its owner, marks where the typed key has been processed.
     auto f2Presses = [&] {

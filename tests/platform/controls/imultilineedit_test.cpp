@@ -36,8 +36,7 @@ TEST(WrapLines, BreaksAfterWordsAndInsideWordsTooLong)
         {"x", 0, {"x"}},  // no room at all: still one character a row
         {"\xc3\xa9\xc3\xa9", 3, {"\xc3\xa9", "\xc3\xa9"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rowTexts({c.line}, c.width), c.rows) << '"' << c.line << "\" in " << c.width;
+    for (const Case& c : cases) EXPECT_EQ(rowTexts({c.line}, c.width), c.rows) << '"' << c.line << "\" in " << c.width;
 }
 
 TEST(WrapLines, RowsKeepTheirLines)
@@ -83,8 +82,7 @@ TEST_F(MultiLineEdit, WrapsToItsWidthAndScrollsToTheLastLine)
     EXPECT_EQ(edit->top(), paged + 1);
     clickAt(edit->handle(), IPoint(200 - look::edgeWidth - IScrollBarPart::width / 2, look::edgeWidth + 4));
     ASSERT_TRUE(wintest::runUntil([&] { return edit->top() >= paged + 2; }));
-    for (int i = 0; i < 20; ++i)
-        typeKey(XK_Next);
+    for (int i = 0; i < 20; ++i) typeKey(XK_Next);
     ASSERT_TRUE(wintest::runUntil([&] { return edit->top() + edit->visibleRows() == edit->rowCount(); }));
     IRectangle last = edit->rowRect(edit->rowCount() - 1);
     ASSERT_GE(last.minY(), 0);

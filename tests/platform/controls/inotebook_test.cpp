@@ -1,9 +1,9 @@
 // Notebooks: pages turned by tabs and keys, automatic page size and the minimum size.
+#include "platform/controls/inotebook.hpp"
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/icombobox.hpp"
 #include "platform/controls/ientryfield.hpp"
 #include "platform/controls/imultilineedit.hpp"
-#include "platform/controls/inotebook.hpp"
 #include "platform/controls/inumericspinbutton.hpp"
 #include "platform/frame/dialog_template.hpp"
 #include "platform/graphics/look.hpp"

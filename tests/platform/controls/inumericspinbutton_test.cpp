@@ -15,10 +15,20 @@ TEST(SpinNumber, StopsAtTheEndsAndBringsOutsideValuesIn)
         long value, lower, upper, steps, spun;
     };
     const Case cases[] = {
-        {15, 5, 300, 1, 16},   {15, 5, 300, -1, 14}, {300, 5, 300, 1, 300}, {5, 5, 300, -1, 5},
-        {298, 5, 300, 10, 300}, {7, 5, 300, -10, 5}, {1000, 5, 300, 1, 300}, {1000, 5, 300, -1, 300},
-        {0, 5, 300, 1, 5},     {0, 5, 300, -1, 5},   {4, 1, 12, 0, 4},       {3, 12, 1, 1, 4},
-        {LONG_MAX - 1, 0, LONG_MAX, 5, LONG_MAX},     {LONG_MIN + 1, LONG_MIN, 0, -5, LONG_MIN},
+        {15, 5, 300, 1, 16},
+        {15, 5, 300, -1, 14},
+        {300, 5, 300, 1, 300},
+        {5, 5, 300, -1, 5},
+        {298, 5, 300, 10, 300},
+        {7, 5, 300, -10, 5},
+        {1000, 5, 300, 1, 300},
+        {1000, 5, 300, -1, 300},
+        {0, 5, 300, 1, 5},
+        {0, 5, 300, -1, 5},
+        {4, 1, 12, 0, 4},
+        {3, 12, 1, 1, 4},
+        {LONG_MAX - 1, 0, LONG_MAX, 5, LONG_MAX},
+        {LONG_MIN + 1, LONG_MIN, 0, -5, LONG_MIN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(spinNumber(c.value, c.lower, c.upper, c.steps), c.spun)
@@ -60,8 +70,7 @@ TEST_F(SpinButton, KeysAndArrowsSpinInsideTheRangeFromAValueShownAsStored)
     EXPECT_EQ(spin->value(), 5);
     EXPECT_EQ(spin->text(), "5");
     long changes = 0;
-    for (const auto& m : received(WM_CONTROL))
-        changes += SHORT2FROMMP(m.mp1) == SPBN_CHANGE;
+    for (const auto& m : received(WM_CONTROL)) changes += SHORT2FROMMP(m.mp1) == SPBN_CHANGE;
     EXPECT_EQ(changes, 3);  // 1000 -> 7 -> 6 -> 5
 
     clickAt(spin->handle(), spin->upArrowRect().center());

@@ -1,8 +1,8 @@
 // Push buttons and check boxes: clicks with the mouse and keys, the messages to the owner, and
 // how they look.
+#include "platform/controls/ipushbutton.hpp"
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/icustombutton.hpp"
-#include "platform/controls/ipushbutton.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/graphics/look.hpp"
 #include "tests/platform/controls/control_fixture.hpp"
@@ -35,7 +35,8 @@ TEST_F(Buttons, ClickAndKeysSendTheCommandToTheOwner)
 
 TEST_F(Buttons, PressLeavesAndReleaseOutsideSendsNothing)
 {
-    IPushButton button(78, top.get(), top.get(), IRectangle(20, 20, 100, 50), IPushButton::classDefaultStyle | BS_NOPOINTERFOCUS);
+    IPushButton button(78, top.get(), top.get(), IRectangle(20, 20, 100, 50),
+                       IPushButton::classDefaultStyle | BS_NOPOINTERFOCUS);
     Display* display = platformDisplay();
     clickAt(button.handle(), IPoint(10, 10));  // one full click first, so the server is in step
     ASSERT_TRUE(wintest::runUntil([&] { return received(WM_COMMAND).size() == 1; }));

@@ -95,8 +95,7 @@ unsigned long typeIntoModal(IFrameWindow& dialog, std::vector<std::pair<KeySym, 
         } else if (WinIsWindowShowing(handle) && dialog.isActive()) {
             timer.stop();
             raise(dialog);
-            for (auto [key, shift] : keys)
-                pressKey(key, shift);
+            for (auto [key, shift] : keys) pressKey(key, shift);
         }
     });
     dialog.moveTo(IPoint(300, 300));
@@ -152,8 +151,7 @@ TEST(DialogFocus, ADialogOpensWithTheFocusOnItsFirstTabStopAndGivesItBackWhenItC
         unsigned long result = 0;
         bool command(ICommandEvent& event) override
         {
-            if (event.commandId() != 102)
-                return false;
+            if (event.commandId() != 102) return false;
             IFrameWindow shown(dialog, owner);
             firstTabStop = shown.windowWithId(DID_CANCEL)->handle();
             HWND handle = shown.handle();
@@ -200,8 +198,7 @@ ULONG answerMessageBox(ULONG style, KeySym key, IWindow* owner)
         HWND active = WinQueryActiveWindow(HWND_DESKTOP);
         if (++ticks > wintest::generousMs / 50) {
             timer.stop();
-            if (active)
-                WinPostMsg(active, WM_CLOSE, nullptr, nullptr);
+            if (active) WinPostMsg(active, WM_CLOSE, nullptr, nullptr);
         } else if (active && (!owner || active != owner->handle()) && WinIsWindowShowing(active)) {
             timer.stop();
             XRaiseWindow(platformDisplay(), platformXWindow(active));
@@ -210,9 +207,10 @@ ULONG answerMessageBox(ULONG style, KeySym key, IWindow* owner)
     });
     IMessageBox box(owner);
     box.setTitle("Nimbra GL 97c");
-    return ULONG(box.show("Help is unavailable.  Ensure that the help file is present in the current directory "
-                          "or on your HELP path",
-                          style));
+    return ULONG(
+        box.show("Help is unavailable.  Ensure that the help file is present in the current directory "
+                 "or on your HELP path",
+                 style));
 }
 
 TEST(MessageBox, EnterAnswersWithTheFirstButtonAndEscapeWithCancelOrNo)

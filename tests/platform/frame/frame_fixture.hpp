@@ -48,8 +48,7 @@ inline void raise(const IWindow& window)
 inline bool showAndActivate(IFrameWindow& frame)
 {
     frame.show();
-    if (!wintest::waitViewable(frame.handle()))
-        return false;
+    if (!wintest::waitViewable(frame.handle())) return false;
     raise(frame);
     frame.setFocus();
     return runUntil([&] { return frame.isActive(); });
@@ -61,13 +60,10 @@ inline int ownTopLevels()
     Display* d = platformDisplay();
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return -1;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return -1;
     int own = 0;
-    for (unsigned int i = 0; i < count; ++i)
-        own += WinIsWindow(0, HWND(children[i])) ? 1 : 0;
-    if (children)
-        XFree(children);
+    for (unsigned int i = 0; i < count; ++i) own += WinIsWindow(0, HWND(children[i])) ? 1 : 0;
+    if (children) XFree(children);
     return own;
 }
 
@@ -81,23 +77,20 @@ inline HWND xFocus()
 }
 
 // Whether the window core and X agree that hwnd has the focus.
-inline bool hasFocus(HWND hwnd)
-{
-    return WinQueryFocus(HWND_DESKTOP) == hwnd && xFocus() == platformXWindow(hwnd);
-}
+inline bool hasFocus(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP) == hwnd && xFocus() == platformXWindow(hwnd); }
 
 // A shown, active frame with two push buttons (ids 101 and 102) in its client, the second one
 // focused: where the focus should come back to. Hold a ServerGrab while it is used.
 struct FocusedOwner {
-    FocusedOwner()
-        : frame(new IFrameWindow(16, "Owner", decorated, nullptr, nullptr, IRectangle(100, 100, 400, 300)))
+    FocusedOwner() : frame(new IFrameWindow(16, "Owner", decorated, nullptr, nullptr, IRectangle(100, 100, 400, 300)))
     {
         auto* client = new ICanvas(2, frame.get(), frame.get());
         client->setAutoDeleteObject();
         frame->setClient(client);
         for (ULONG id : {101ul, 102ul}) {
-            auto* button = new IPushButton(id, client, client, IRectangle(IPoint(10 + long(id - 101) * 90, 10), ISize(80, 24)),
-                                           IPushButton::classDefaultStyle | WS_TABSTOP);
+            auto* button =
+                new IPushButton(id, client, client, IRectangle(IPoint(10 + long(id - 101) * 90, 10), ISize(80, 24)),
+                                IPushButton::classDefaultStyle | WS_TABSTOP);
             button->setText("Button").setAutoDeleteObject();
             buttons.push_back(button);
         }
@@ -121,8 +114,7 @@ inline unsigned long pixelAt(HWND hwnd, IPoint point)
     XGetWindowAttributes(d, platformXWindow(hwnd), &attributes);
     XImage* image = XGetImage(d, platformXWindow(hwnd), int(point.x()), attributes.height - 1 - int(point.y()), 1, 1,
                               AllPlanes, ZPixmap);
-    if (!image)
-        return ~0ul;
+    if (!image) return ~0ul;
     unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
     XDestroyImage(image);
     return pixel;

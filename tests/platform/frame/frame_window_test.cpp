@@ -29,7 +29,8 @@ TEST(FrameRect, AddsBorderTitleBarAndExtensionsExactly)
         {FCF_TITLEBAR, {}, IRectangle(10, 20, 250, 176 + titleBar)},
         {decorated, {}, IRectangle(6, 16, 254, 180 + titleBar)},
         // Left of the title bar takes no height; above the client adds its height and its line.
-        {decorated, {{FrameExtensionPlace::leftOfTitleBar, 45, FrameSeparator::thinLine}},
+        {decorated,
+         {{FrameExtensionPlace::leftOfTitleBar, 45, FrameSeparator::thinLine}},
          IRectangle(6, 16, 254, 180 + titleBar)},
         {decorated,
          {{FrameExtensionPlace::aboveClient, 30, FrameSeparator::thinLine},
@@ -103,8 +104,7 @@ TEST_F(StoredPositions, RoundTripOfPositionSizeAndMinimisedState)
         std::unique_ptr<IFrameWindow> frame(decoratedFrame());
         frame->moveSizeTo(IRectangle(IPoint(120, 80), ISize(248, 210)));
         frame->show();
-        if (minimized)
-            frame->minimize();
+        if (minimized) frame->minimize();
         ASSERT_TRUE(WinStoreWindowPos(app, key.c_str(), frame->handle()));
 
         std::unique_ptr<IFrameWindow> again(decoratedFrame());
@@ -161,10 +161,26 @@ TEST_F(StoredPositions, AFrameStoredOffTheDesktopComesBackOntoIt)
 struct Recording : IFrameHandler {
     int activations = 0, deactivations = 0, closes = 0, saves = 0;
     bool keep = false;
-    bool closed(IFrameEvent&) override { ++closes; return keep; }
-    bool activated(IFrameEvent&) override { ++activations; return false; }
-    bool deactivated(IFrameEvent&) override { ++deactivations; return false; }
-    bool saveApplication(IFrameEvent&) override { ++saves; return false; }
+    bool closed(IFrameEvent&) override
+    {
+        ++closes;
+        return keep;
+    }
+    bool activated(IFrameEvent&) override
+    {
+        ++activations;
+        return false;
+    }
+    bool deactivated(IFrameEvent&) override
+    {
+        ++deactivations;
+        return false;
+    }
+    bool saveApplication(IFrameEvent&) override
+    {
+        ++saves;
+        return false;
+    }
 };
 
 TEST_F(Frames, ShowModallyDisablesTheOwnerUntilATimerClosesTheFrame)
@@ -410,8 +426,7 @@ protected:
     {
         std::unique_ptr<IFrameWindow> frame(
             new IFrameWindow(17, "Other", decorated, nullptr, frameOwner, IRectangle(200, 150, 500, 350)));
-        if (!showAndActivate(*frame))
-            ADD_FAILURE() << "the frame did not get the focus";
+        if (!showAndActivate(*frame)) ADD_FAILURE() << "the frame did not get the focus";
         return frame;
     }
     ServerGrab grab;

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const sample = "NIMGL-HELP 1\n# comment\n.panel 1 Using Nimbra GL\nFirst paragraph,\n  on two lines.\n\n"
-                           "Second.\n.panel 7 Other\n\tTabbed text\n";
+const char* const sample =
+    "NIMGL-HELP 1\n# comment\n.panel 1 Using Nimbra GL\nFirst paragraph,\n  on two lines.\n\n"
+    "Second.\n.panel 7 Other\n\tTabbed text\n";
 
 TEST(HelpFiles, PanelsHoldTitlesAndParagraphs)
 {
@@ -54,8 +55,7 @@ TEST(HelpFiles, DamagedFilesGiveNoHelp)
         {"cut UTF-8", "NIMGL-HELP 1\n.panel 1 A\n\xe2\x82"},
         {"too large", "NIMGL-HELP 1\n.panel 1 A\n" + std::string(HelpFile::maxBytes, 'x')},
     };
-    for (const auto& [what, text] : cases)
-        EXPECT_THROW(HelpFile::parse(text), IAccessError) << what;
+    for (const auto& [what, text] : cases) EXPECT_THROW(HelpFile::parse(text), IAccessError) << what;
 }
 
 TEST(HelpFiles, TheProgramsHelpFileExplainsTheConfigurationWindow)
@@ -64,10 +64,9 @@ TEST(HelpFiles, TheProgramsHelpFileExplainsTheConfigurationWindow)
     const HelpPanel* one = file.panel(1);
     ASSERT_TRUE(one);
     std::string all;
-    for (const IString& p : one->paragraphs)
-        all += p.str() + "\n";
-    for (const char* phrase : {"\" << Inactive >>\"", "preview", "Settings", "Test", "Help", "\"Undo\"",
-                               "\"Default\"", "DIVE", "\"Reposition\"", "\"Scale\"", "30 seconds", "locked"})
+    for (const IString& p : one->paragraphs) all += p.str() + "\n";
+    for (const char* phrase : {"\" << Inactive >>\"", "preview", "Settings", "Test", "Help", "\"Undo\"", "\"Default\"",
+                               "DIVE", "\"Reposition\"", "\"Scale\"", "30 seconds", "locked"})
         EXPECT_NE(all.find(phrase), std::string::npos) << phrase;
 }
 

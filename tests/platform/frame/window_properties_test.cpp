@@ -34,8 +34,7 @@ std::vector<long> iconResourceArgb(unsigned long id)
     auto file = IApplication::current().userResourceLibrary().iconData(id);
     auto info = readBmpInfo(file);
     std::vector<long> out;
-    if (!info || info->bitCount != 32)
-        return out;
+    if (!info || info->bitCount != 32) return out;
     for (std::int64_t y = 0; y < std::abs(info->height); ++y) {
         std::int64_t row = info->height > 0 ? std::abs(info->height) - 1 - y : y;
         const std::uint8_t* p = file.data() + info->bitsOffset + std::size_t(row * info->width * 4);
@@ -67,16 +66,14 @@ HWND topLevelTitled(const char* title)
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     HWND found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         char text[256] = {};
         if (WinIsWindow(0, HWND(children[i])) && WinQueryWindowText(HWND(children[i]), sizeof text, text) &&
             std::strcmp(text, title) == 0)
             found = HWND(children[i]);
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return found;
 }
 
@@ -169,8 +166,7 @@ TEST(WindowProperties, AMessageBoxIsADialogAboveItsOwner)
     int ticks = 0;
     timer.start(50, [&] {
         HWND box = topLevelTitled("Nimbra GL 97c");
-        if (!box && ++ticks <= wintest::generousMs / 50)
-            return;
+        if (!box && ++ticks <= wintest::generousMs / 50) return;
         timer.stop();
         if (box) {
             seen = true;

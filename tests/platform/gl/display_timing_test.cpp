@@ -10,7 +10,8 @@
 
 namespace {
 
-TEST(SwapControl, PrefersEXTThenMESAThenSGIByWholeNames) {
+TEST(SwapControl, PrefersEXTThenMESAThenSGIByWholeNames)
+{
     const struct {
         const char* extensions;
         SwapControl chosen;
@@ -30,7 +31,8 @@ TEST(SwapControl, PrefersEXTThenMESAThenSGIByWholeNames) {
     }
 }
 
-TEST(RefreshRate, ComesFromTheModesDotClockAndTotals) {
+TEST(RefreshRate, ComesFromTheModesDotClockAndTotals)
+{
     const struct {
         const char* name;
         unsigned long dotClock;
@@ -51,7 +53,8 @@ TEST(RefreshRate, ComesFromTheModesDotClockAndTotals) {
     }
 }
 
-TEST(RefreshRate, IsThatOfTheMonitorUnderThePoint) {
+TEST(RefreshRate, IsThatOfTheMonitorUnderThePoint)
+{
     const std::vector<MonitorArea> monitors = {{0, 0, 1920, 1080, 60.0}, {1920, 0, 2560, 1440, 144.0}};
     EXPECT_EQ(refreshRateAt(monitors, 960, 540), 60.0);
     EXPECT_EQ(refreshRateAt(monitors, 1920, 0), 144.0);
@@ -61,7 +64,8 @@ TEST(RefreshRate, IsThatOfTheMonitorUnderThePoint) {
     EXPECT_EQ(refreshRateAt({}, 0, 0), 0.0);
 }
 
-TEST(RefreshRate, OfAWindowThatHasGoneIsUnknown) {
+TEST(RefreshRate, OfAWindowThatHasGoneIsUnknown)
+{
     TestDisplay display{privateScreen};
     ASSERT_NE(display.get(), nullptr);
     Window window = display.createGLWindow(16, 16);
@@ -72,7 +76,8 @@ TEST(RefreshRate, OfAWindowThatHasGoneIsUnknown) {
     EXPECT_EQ(monitorRefreshRate(display.get(), None), 0.0);
 }
 
-TEST(SwapInterval, NeedsAContextCurrentOnTheCallingThread) {
+TEST(SwapInterval, NeedsAContextCurrentOnTheCallingThread)
+{
     TestDisplay display{privateScreen};
     ASSERT_NE(display.get(), nullptr);
     Window window = display.createGLWindow(16, 16);

@@ -19,7 +19,8 @@ void PrintTo(const PaletteCase& c, std::ostream* out) { *out << (*c.screen ? c.s
 
 class PaletteInfoTest : public ::testing::TestWithParam<PaletteCase> {};
 
-TEST_P(PaletteInfoTest, DesktopAnswersItsColourCount) {
+TEST_P(PaletteInfoTest, DesktopAnswersItsColourCount)
+{
     TestDisplay display(GetParam().screen);
     ASSERT_NE(display.get(), nullptr);
     EXPECT_EQ(GpiQueryPaletteInfo(0, display.root(), 0, 0, 0, nullptr), GetParam().colours);
@@ -30,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, PaletteInfoTest,
                                            PaletteCase{"320x240x8", 256}),
                          [](const auto& info) { return "colours" + std::to_string(info.param.colours); });
 
-TEST(PaletteInfo, OnlyTheSizeQueryOfAWindowIsAnswered) {
+TEST(PaletteInfo, OnlyTheSizeQueryOfAWindowIsAnswered)
+{
     TestDisplay display;
     ULONG entries[4] = {};
     EXPECT_EQ(GpiQueryPaletteInfo(7, display.root(), 0, 0, 0, nullptr), 0);  // a palette of its own
@@ -41,8 +43,9 @@ TEST(PaletteInfo, OnlyTheSizeQueryOfAWindowIsAnswered) {
 // A 24-bit bitmap: rows bottom-up, blue green red, each row padded to 4 bytes.
 class Bitmap {
 public:
-    Bitmap(int width, int height) : width_(width), height_(height), stride_((width * 3 + 3) & ~3),
-                                    bits_(std::size_t(stride_) * height, 0xEE) {
+    Bitmap(int width, int height)
+        : width_(width), height_(height), stride_((width * 3 + 3) & ~3), bits_(std::size_t(stride_) * height, 0xEE)
+    {
         std::memset(&header_, 0, sizeof header_);
         header_.cbFix = sizeof header_;
         header_.cx = ULONG(width);
@@ -51,11 +54,13 @@ public:
         header_.cBitCount = 24;
     }
     // x from the left, y from the bottom.
-    void set(int x, int y, const Rgb& c) {
+    void set(int x, int y, const Rgb& c)
+    {
         BYTE* p = &bits_[std::size_t(y) * stride_ + std::size_t(x) * 3];
         p[0] = BYTE(c.blue), p[1] = BYTE(c.green), p[2] = BYTE(c.red);
     }
-    LONG draw(HPS hps, std::vector<POINTL> points, LONG rop = ROP_SRCCOPY) const {
+    LONG draw(HPS hps, std::vector<POINTL> points, LONG rop = ROP_SRCCOPY) const
+    {
         return GpiDrawBits(hps, bits_.data(), &header_, LONG(points.size()), points.data(), rop, BBO_IGNORE);
     }
     BITMAPINFOHEADER2& header() { return header_; }
@@ -72,12 +77,12 @@ const Rgb black{0, 0, 0}, red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
 const Rgb white{255, 255, 255}, yellow{255, 255, 0}, grey{128, 128, 128};
 
 // 3 x 2, so that its rows are padded: bottom row red green blue, top row white yellow grey.
-Bitmap sixColours() {
+Bitmap sixColours()
+{
     Bitmap bitmap(3, 2);
     const Rgb colours[2][3] = {{red, green, blue}, {white, yellow, grey}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            bitmap.set(x, y, colours[y][x]);
+        for (int x = 0; x < 3; ++x) bitmap.set(x, y, colours[y][x]);
     return bitmap;
 }
 
@@ -91,13 +96,15 @@ void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class DrawBitsTest : public ::testing::TestWithParam<WindowCase> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(display.get(), nullptr);
         XVisualInfo visual{};
         if (GetParam().depth == 0) {
             ASSERT_NE(glWindowVisual(display.get()), nullptr);
             visual = glWindowVisual(display.get())->info;
-        } else if (!XMatchVisualInfo(display.get(), DefaultScreen(display.get()), GetParam().depth, TrueColor, &visual)) {
+        } else if (!XMatchVisualInfo(display.get(), DefaultScreen(display.get()), GetParam().depth, TrueColor,
+                                     &visual)) {
             GTEST_SKIP() << "no TrueColor visual of depth " << GetParam().depth;
         }
         window = display.createWindow(visual, windowWidth, windowHeight);
@@ -108,7 +115,8 @@ protected:
     Window window = 0;
 };
 
-TEST_P(DrawBitsTest, ColoursLandAtTheirPlaces) {
+TEST_P(DrawBitsTest, ColoursLandAtTheirPlaces)
+{
     Bitmap bitmap = sixColours();
     // Lower left (4, 3) in the window's bottom-up coordinates: X rows 7 (top row) and 8 (bottom row).
     ASSERT_EQ(bitmap.draw(window, {{4, 3}, {7, 5}, {0, 0}, {3, 2}}), GPI_OK);
@@ -124,7 +132,8 @@ TEST_P(DrawBitsTest, ColoursLandAtTheirPlaces) {
         EXPECT_TRUE(near(display.pixel(window, x, y), black)) << "x " << x << " y " << y;
 }
 
-TEST_P(DrawBitsTest, SourceIsStretchedAndClippedToTheWindow) {
+TEST_P(DrawBitsTest, SourceIsStretchedAndClippedToTheWindow)
+{
     Bitmap bitmap = sixColours();
     // The bottom row, doubled, with its right end beyond the window's right edge.
     ASSERT_EQ(bitmap.draw(window, {{windowWidth - 4, 0}, {windowWidth + 2, 2}, {0, 0}, {3, 1}}), GPI_OK);
@@ -145,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Visuals, DrawBitsTest,
                                            WindowCase{"depth32", privateScreen, 32}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DrawBits, RefusesWhatItCannotDraw) {
+TEST(DrawBits, RefusesWhatItCannotDraw)
+{
     TestDisplay display;
     Window window = display.createGLWindow(8, 8);
     const std::vector<POINTL> whole{{0, 0}, {3, 2}, {0, 0}, {3, 2}};
@@ -165,7 +175,8 @@ TEST(DrawBits, RefusesWhatItCannotDraw) {
     EXPECT_EQ(bitmap.draw(window, whole), GPI_OK);
 }
 
-TEST(DrawBits, ColourMappedWindowIsRefused) {
+TEST(DrawBits, ColourMappedWindowIsRefused)
+{
     TestDisplay display("320x240x8");
     ASSERT_NE(display.get(), nullptr);
     XVisualInfo visual{};

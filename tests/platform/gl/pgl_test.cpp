@@ -18,22 +18,26 @@ constexpr int windowSize = 32;
 
 class PglTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(display.get(), nullptr);
         ASSERT_NE(glWindowVisual(display.get()), nullptr);
     }
     // A test's own binding lives on its stack and is gone by now: the GLX one releases.
-    void TearDown() override {
+    void TearDown() override
+    {
         setGLBinding(nullptr);
         pglMakeCurrent(hab, 0, 0);
     }
 
-    PVISUALCONFIG windowConfig() {
+    PVISUALCONFIG windowConfig()
+    {
         int attributes[] = {PGL_DOUBLEBUFFER, PGL_RGBA, PGL_END};
         return pglChooseConfig(hab, attributes, FALSE);
     }
 
-    HGC createContext(BOOL direct) {
+    HGC createContext(BOOL direct)
+    {
         PVISUALCONFIG config = windowConfig();
         EXPECT_NE(config, nullptr);
         HGC context = pglCreateContext(hab, config, 0, direct);
@@ -42,21 +46,24 @@ protected:
     }
 
     // Clears the window's back buffer to the colour and swaps it to the window.
-    static void clearAndSwap(Window window, const Rgb& colour) {
+    static void clearAndSwap(Window window, const Rgb& colour)
+    {
         glClearColor(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         pglSwapBuffers(hab, window);
         pglWaitGL(hab);
     }
 
-    bool shows(Window window, const Rgb& colour) {
+    bool shows(Window window, const Rgb& colour)
+    {
         return waitUntil([&] { return near(display.pixel(window, windowSize / 2, windowSize / 2), colour, 2); });
     }
 
     TestDisplay display{privateScreen};
 };
 
-TEST_F(PglTest, ReportsGLWithAVersionOfAtLeastOne) {
+TEST_F(PglTest, ReportsGLWithAVersionOfAtLeastOne)
+{
     EXPECT_GT(pglQueryCapability(hab), 0);
     int major = -1, minor = -1;
     pglQueryVersion(hab, &major, &minor);
@@ -71,7 +78,8 @@ struct ConfigCase {
     LONG minimumDepthSize;
 };
 
-TEST_F(PglTest, ChoosesConfigsThatAlwaysHaveADepthBuffer) {
+TEST_F(PglTest, ChoosesConfigsThatAlwaysHaveADepthBuffer)
+{
     const ConfigCase cases[] = {
         {"window list", {PGL_DOUBLEBUFFER, PGL_RGBA, PGL_END}, true, 1, 1},
         {"single buffered", {PGL_RGBA, PGL_END}, true, 0, 1},
@@ -84,8 +92,7 @@ TEST_F(PglTest, ChoosesConfigsThatAlwaysHaveADepthBuffer) {
         std::vector<int> list = c.attributes;
         PVISUALCONFIG config = pglChooseConfig(hab, list.data(), TRUE);
         ASSERT_EQ(config != nullptr, c.found);
-        if (!config)
-            continue;
+        if (!config) continue;
         EXPECT_EQ(config->rgba, 1);
         EXPECT_EQ(config->doubleBuffer, c.doubleBuffer);
         EXPECT_GE(config->depthSize, c.minimumDepthSize);
@@ -93,7 +100,8 @@ TEST_F(PglTest, ChoosesConfigsThatAlwaysHaveADepthBuffer) {
     }
 }
 
-TEST_F(PglTest, WindowConfigIsTheVisualOfGLWindows) {
+TEST_F(PglTest, WindowConfigIsTheVisualOfGLWindows)
+{
     PVISUALCONFIG config = windowConfig();
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(config->visualId, glWindowVisual(display.get())->info.visualid);
@@ -104,7 +112,8 @@ TEST_F(PglTest, WindowConfigIsTheVisualOfGLWindows) {
 // Xvfb refuses indirect contexts: the indirect request gets a direct one that renders.
 class PglFlavourTest : public PglTest, public ::testing::WithParamInterface<BOOL> {};
 
-TEST_P(PglFlavourTest, ContextRendersIntoItsWindow) {
+TEST_P(PglFlavourTest, ContextRendersIntoItsWindow)
+{
     HGC context = createContext(GetParam());
     ASSERT_NE(context, 0u);
     EXPECT_EQ(pglIsIndirect(hab, context), 0);
@@ -122,7 +131,8 @@ TEST_P(PglFlavourTest, ContextRendersIntoItsWindow) {
 INSTANTIATE_TEST_SUITE_P(DirectAndIndirect, PglFlavourTest, ::testing::Values(TRUE, FALSE),
                          [](const auto& info) { return info.param ? "direct" : "indirect"; });
 
-TEST_F(PglTest, RenderThreadUsesTheContextAndReleasesIt) {
+TEST_F(PglTest, RenderThreadUsesTheContextAndReleasesIt)
+{
     HGC context = createContext(TRUE);
     ASSERT_NE(context, 0u);
     Window window = display.createGLWindow(windowSize, windowSize);
@@ -132,8 +142,7 @@ TEST_F(PglTest, RenderThreadUsesTheContextAndReleasesIt) {
     IThread renderThread;
     renderThread.start([&] {
         current = pglMakeCurrent(hab, context, window);
-        if (current)
-            clearAndSwap(window, colour);
+        if (current) clearAndSwap(window, colour);
         pglMakeCurrent(hab, 0, 0);
     });
     renderThread.join();
@@ -144,7 +153,8 @@ TEST_F(PglTest, RenderThreadUsesTheContextAndReleasesIt) {
     EXPECT_TRUE(pglDestroyContext(hab, context));
 }
 
-TEST_F(PglTest, RefusedMakeCurrentLeavesNoContext) {
+TEST_F(PglTest, RefusedMakeCurrentLeavesNoContext)
+{
     HGC context = createContext(TRUE);
     ASSERT_NE(context, 0u);
     Window window = display.createGLWindow(windowSize, windowSize);
@@ -161,7 +171,8 @@ TEST_F(PglTest, RefusedMakeCurrentLeavesNoContext) {
     EXPECT_TRUE(pglDestroyContext(hab, context));
 }
 
-TEST_F(PglTest, NoContextAnswersAreFailures) {
+TEST_F(PglTest, NoContextAnswersAreFailures)
+{
     EXPECT_TRUE(pglMakeCurrent(hab, 0, 0));  // releasing with nothing current
     EXPECT_EQ(pglCreateContext(hab, nullptr, 0, TRUE), 0u);
     EXPECT_EQ(pglIsIndirect(hab, 0), 0);
@@ -175,7 +186,8 @@ protected:
     std::optional<Version> contextVersion(Display*, XVisualInfo*, GLXContext) override { return Version{0, 9}; }
 };
 
-TEST_F(PglTest, BindingOfTheTestSeamAnswersItsVersion) {
+TEST_F(PglTest, BindingOfTheTestSeamAnswersItsVersion)
+{
     OldGLBinding old;
     setGLBinding(&old);
     int major = -1, minor = -1;
@@ -192,11 +204,14 @@ TEST_F(PglTest, BindingOfTheTestSeamAnswersItsVersion) {
 class UnusableContextBinding : public GlxBinding {
 public:
     UnusableContextBinding(bool indirectUsable, bool directUsable)
-        : indirectUsable_(indirectUsable), directUsable_(directUsable) {}
+        : indirectUsable_(indirectUsable), directUsable_(directUsable)
+    {
+    }
     std::vector<GLXContext> madeIndirect, madeDirect;
 
 protected:
-    GLXContext newContext(Display* display, XVisualInfo* visual, GLXContext share, bool direct) override {
+    GLXContext newContext(Display* display, XVisualInfo* visual, GLXContext share, bool direct) override
+    {
         // Xvfb makes no indirect context, so a direct one stands for it.
         GLXContext context = GlxBinding::newContext(display, visual, share, true);
         (direct ? madeDirect : madeIndirect).push_back(context);
@@ -205,11 +220,11 @@ protected:
         directAt_[context] = direct;
         return context;
     }
-    std::optional<Version> contextVersion(Display* display, XVisualInfo* visual, GLXContext context) override {
+    std::optional<Version> contextVersion(Display* display, XVisualInfo* visual, GLXContext context) override
+    {
         auto made = directAt_.find(context);
         bool direct = made == directAt_.end() || made->second;
-        if (direct ? !directUsable_ : !indirectUsable_)
-            return std::nullopt;
+        if (direct ? !directUsable_ : !indirectUsable_) return std::nullopt;
         return GlxBinding::contextVersion(display, visual, context);
     }
 
@@ -218,7 +233,8 @@ private:
     std::map<GLXContext, bool> directAt_;
 };
 
-TEST_F(PglTest, IndirectContextWithoutUsableGLFallsBackToDirect) {
+TEST_F(PglTest, IndirectContextWithoutUsableGLFallsBackToDirect)
+{
     UnusableContextBinding server(false, true);
     setGLBinding(&server);
     HGC context = createContext(FALSE);
@@ -232,7 +248,8 @@ TEST_F(PglTest, IndirectContextWithoutUsableGLFallsBackToDirect) {
     EXPECT_TRUE(pglDestroyContext(hab, context));
 }
 
-TEST_F(PglTest, ContextsWithoutUsableGLAreNotHandedOut) {
+TEST_F(PglTest, ContextsWithoutUsableGLAreNotHandedOut)
+{
     UnusableContextBinding server(false, false);
     setGLBinding(&server);
     EXPECT_EQ(createContext(TRUE), 0u);

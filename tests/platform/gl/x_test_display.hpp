@@ -19,20 +19,22 @@ struct Rgb {
     int red, green, blue;
 };
 
-inline bool near(const Rgb& a, const Rgb& b, int tolerance = 8) {
+inline bool near(const Rgb& a, const Rgb& b, int tolerance = 8)
+{
     return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
            std::abs(a.blue - b.blue) <= tolerance;
 }
 
-inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
     return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
 }
 
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(20)) {
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(20))
+{
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -46,9 +48,9 @@ inline constexpr const char* privateScreen = "320x240x24";
 // server, else a server of its own with that screen ("320x240x16").
 class TestDisplay {
 public:
-    explicit TestDisplay(const std::string& screen = "") {
-        if (!screen.empty())
-            server_ = std::make_unique<XvfbServer>(screen);
+    explicit TestDisplay(const std::string& screen = "")
+    {
+        if (!screen.empty()) server_ = std::make_unique<XvfbServer>(screen);
         XInitThreads();
         display_ = XOpenDisplay(server_ ? server_->displayName().c_str() : nullptr);
         pglSetDisplay(display_);
@@ -63,15 +65,16 @@ public:
     Window root() const { return DefaultRootWindow(display_); }
 
     // A mapped, black top-level window of the visual; returns once it can be read back.
-    Window createWindow(const XVisualInfo& visual, int width, int height) {
+    Window createWindow(const XVisualInfo& visual, int width, int height)
+    {
         XSetWindowAttributes attributes{};
         attributes.colormap = XCreateColormap(display_, root(), visual.visual, AllocNone);
         attributes.border_pixel = 0;
         attributes.background_pixel = 0;
         attributes.override_redirect = True;
-        Window window = XCreateWindow(display_, root(), 0, 0, width, height, 0, visual.depth, InputOutput,
-                                      visual.visual, CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect,
-                                      &attributes);
+        Window window =
+            XCreateWindow(display_, root(), 0, 0, width, height, 0, visual.depth, InputOutput, visual.visual,
+                          CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect, &attributes);
         XMapWindow(display_, window);
         EXPECT_TRUE(waitUntil([&] {
             XWindowAttributes state{};
@@ -84,12 +87,12 @@ public:
     Window createGLWindow(int width, int height) { return createWindow(glWindowVisual(display_)->info, width, height); }
 
     // The colour at (x, y), top-left origin, in 8 bits a component.
-    Rgb pixel(Window window, int x, int y) {
+    Rgb pixel(Window window, int x, int y)
+    {
         XWindowAttributes state{};
         XGetWindowAttributes(display_, window, &state);
         XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return {-1, -1, -1};
+        if (!image) return {-1, -1, -1};
         unsigned long value = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         auto component = [&](unsigned long mask) {

@@ -63,8 +63,8 @@ TEST_F(Drawing, OutlineLinesAndEdgesKeepToTheirPixels)
     EXPECT_EQ(shot.at(9, 9), IColor(IColor::blue));
     EXPECT_EQ(shot.at(5, 5), IColor(IColor::white));  // frame only: the inside stays
     EXPECT_EQ(shot.boundsOfOther(IColor::white, IRectangle(15, 0, 35, 10)), IRectangle(20, 3, 30, 4));
-    EXPECT_EQ(shot.at(41, 18), look::edgeLight);   // second ring, upper left
-    EXPECT_EQ(shot.at(58, 1), look::edgeShadow);   // second ring, lower right
+    EXPECT_EQ(shot.at(41, 18), look::edgeLight);        // second ring, upper left
+    EXPECT_EQ(shot.at(58, 1), look::edgeShadow);        // second ring, lower right
     EXPECT_EQ(shot.at(50, 10), IColor(IColor::white));  // the inside is not painted
     // Dotted: every other pixel of the outline.
     EXPECT_EQ(shot.at(70, 0), look::text);
@@ -134,8 +134,7 @@ TEST_F(Drawing, BitmapResourceLeavesItsTransparentPixelsAlone)
     ASSERT_EQ(bitmap.size(), ISize(16, 16));
     long grey = 0;
     for (long y = 0; y < 16; ++y)
-        for (long x = 0; x < 16; ++x)
-            grey += bitmap.pixel(x, y) == look::dialogBackground;
+        for (long x = 0; x < 16; ++x) grey += bitmap.pixel(x, y) == look::dialogBackground;
     ASSERT_GT(grey, 0) << "the picture has pale-grey pixels";
     ASSERT_LT(grey, 256);
     context->fillRectangle(IRectangle(0, 0, width, height), IColor::red);
@@ -167,15 +166,14 @@ TEST(Bitmaps, ErrorDiffusionOnA16BitDisplayKeepsTheMeanColour)
         EXPECT_TRUE(passesAloneInNewProcess());
         return;
     }
-    HWND window = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 64, 16, 0, HWND_TOP, 1, nullptr,
-                                  nullptr);
+    HWND window =
+        WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 64, 16, 0, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_TRUE(wintest::waitViewable(window));
     // A grey between two levels of the display's 5-bit red and blue: shown plain, every pixel
     // takes the same level; diffused, the levels mix to the grey.
     PixelRecord picture = makePixelRecord(64, 8, 24);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 64; ++x)
-            std::fill_n(picture.row(y) + x * 3, 3, std::uint8_t(100));
+        for (int x = 0; x < 64; ++x) std::fill_n(picture.row(y) + x * 3, 3, std::uint8_t(100));
     IGBitmap bitmap(picture);
     IGraphicContext context(window);
     ASSERT_EQ(context.colorDepth(), 16);
@@ -210,8 +208,7 @@ TEST_F(Drawing, AnotherThreadDrawsWhileTheWindowThreadRuns)
     IThread painter;
     painter.start([&] {
         IGraphicContext own(window);
-        for (int i = 0; i < 50; ++i)
-            own.fillRectangle(IRectangle(i, 0, i + 1, 40), IColor::darkGreen);
+        for (int i = 0; i < 50; ++i) own.fillRectangle(IRectangle(i, 0, i + 1, 40), IColor::darkGreen);
         drawn = true;
     });
     // The window thread keeps using the display meanwhile.

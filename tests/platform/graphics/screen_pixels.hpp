@@ -46,13 +46,12 @@ public:
         WinQueryWindowRect(hwnd, &rect);
         width_ = rect.xRight;
         height_ = rect.yTop;
-        image_ = XGetImage(display, platformXWindow(hwnd), 0, 0, unsigned(width_), unsigned(height_), AllPlanes,
-                           ZPixmap);
+        image_ =
+            XGetImage(display, platformXWindow(hwnd), 0, 0, unsigned(width_), unsigned(height_), AllPlanes, ZPixmap);
     }
     ~Snapshot()
     {
-        if (image_)
-            XDestroyImage(image_);
+        if (image_) XDestroyImage(image_);
     }
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
@@ -61,7 +60,10 @@ public:
     long width() const { return width_; }
     long height() const { return height_; }
     // The pixel at (x, y) from the lower left, on a 24-bit TrueColor screen.
-    IColor at(long x, long y) const { return IColor::fromRgb(XGetPixel(image_, int(x), int(height_ - 1 - y)) & 0xFFFFFF); }
+    IColor at(long x, long y) const
+    {
+        return IColor::fromRgb(XGetPixel(image_, int(x), int(height_ - 1 - y)) & 0xFFFFFF);
+    }
     IColor at(IPoint p) const { return at(p.x(), p.y()); }
     // The smallest rectangle holding every pixel that differs from the colour; empty if none.
     IRectangle boundsOfOther(const IColor& background, const IRectangle& within) const
@@ -79,8 +81,7 @@ public:
     {
         long n = 0;
         for (long y = within.minY(); y < within.maxY(); ++y)
-            for (long x = within.minX(); x < within.maxX(); ++x)
-                n += at(x, y) == color;
+            for (long x = within.minX(); x < within.maxX(); ++x) n += at(x, y) == color;
         return n;
     }
 
@@ -100,7 +101,8 @@ inline bool waitForPixel(HWND hwnd, IPoint p, const IColor& color)
 
 inline std::string describe(const IColor& c)
 {
-    return "(" + std::to_string(c.redMix()) + "," + std::to_string(c.greenMix()) + "," + std::to_string(c.blueMix()) + ")";
+    return "(" + std::to_string(c.redMix()) + "," + std::to_string(c.greenMix()) + "," + std::to_string(c.blueMix()) +
+           ")";
 }
 
 }  // namespace pixels

@@ -20,9 +20,12 @@ TEST_F(BitmapKitFiles, LibraryFormatsByExtension)
         std::string file;
         std::string arguments;  // extra options before the output
     } cases[] = {
-        {"a.gif", ""},        {"win.bmp", "-type truecolor"}, {"os21.bmp", "BMP2:"}, {"a.pcx", ""},
-        {"a.tif", ""},        {"a.tiff", ""},                 {"a.tga", ""},        {"a.vst", "TGA:"},
-        {"a.afi", "TGA:"},    {"a.ppm", ""},                  {"A.GIF", ""},
+        {"a.gif", ""},         {"win.bmp", "-type truecolor"},
+        {"os21.bmp", "BMP2:"}, {"a.pcx", ""},
+        {"a.tif", ""},         {"a.tiff", ""},
+        {"a.tga", ""},         {"a.vst", "TGA:"},
+        {"a.afi", "TGA:"},     {"a.ppm", ""},
+        {"A.GIF", ""},
     };
     for (const Case& c : cases) {
         std::string output = c.arguments.ends_with(":") ? c.arguments + c.file : c.file;

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(HeadersAndDepths, UncompressedBmp,
                                            UncompressedCase{40, 8}, UncompressedCase{40, 24}, UncompressedCase{64, 1},
                                            UncompressedCase{64, 4}, UncompressedCase{64, 24}),
                          [](const auto& info) {
-                             return "header" + std::to_string(info.param.headerSize) + "_bits" + std::to_string(info.param.bits);
+                             return "header" + std::to_string(info.param.headerSize) + "_bits" +
+                                    std::to_string(info.param.bits);
                          });
 
 TEST(Bmp, RunLength4SixteenColoursWithDeltaPastTheEdge)

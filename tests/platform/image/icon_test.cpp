@@ -16,7 +16,7 @@ Bytes iconDib(int size, int bits, std::uint8_t fill)
     spec.bits = bits;
     for (int i = 0; i < (1 << bits); ++i) spec.palette.push_back(std::uint32_t(i * 0x0F0F0F));
     std::size_t stride = (std::size_t(size) * std::size_t(bits) + 31) / 32 * 4;
-    spec.data = Bytes(stride * std::size_t(size), fill);                            // colour rows
+    spec.data = Bytes(stride * std::size_t(size), fill);                                            // colour rows
     spec.data.insert(spec.data.end(), ((std::size_t(size) + 31) / 32 * 4) * std::size_t(size), 0);  // AND mask
     Bytes file = makeBmp(spec);
     return Bytes(file.begin() + 14, file.end());  // without the file header

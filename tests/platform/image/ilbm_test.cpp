@@ -41,8 +41,10 @@ Bytes makeIff(const char* type, int width, int height, int planes, bool packed, 
         for (int p = 0; p < (chunky ? 1 : planes); ++p) {
             Bytes row(planeBytes, 0);
             for (int x = 0; x < width; ++x) {
-                if (chunky) row[std::size_t(x)] = std::uint8_t(index(x, y));
-                else if ((index(x, y) >> p) & 1) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
+                if (chunky)
+                    row[std::size_t(x)] = std::uint8_t(index(x, y));
+                else if ((index(x, y) >> p) & 1)
+                    row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
             }
             Bytes stored = packed ? byteRun(row) : row;
             body.insert(body.end(), stored.begin(), stored.end());

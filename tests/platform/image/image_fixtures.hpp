@@ -17,7 +17,8 @@ public:
     std::string write(const std::string& name, const Bytes& bytes) const
     {
         std::string target = file(name);
-        std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(target, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return target;
     }
     // Runs /usr/bin/convert with the arguments; the output name is relative to the folder.
@@ -34,12 +35,18 @@ inline Bytes readBytes(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void putLe16(Bytes& out, unsigned value) { out.push_back(std::uint8_t(value)), out.push_back(std::uint8_t(value >> 8)); }
+inline void putLe16(Bytes& out, unsigned value)
+{
+    out.push_back(std::uint8_t(value)), out.push_back(std::uint8_t(value >> 8));
+}
 inline void putLe32(Bytes& out, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
 }
-inline void putBe16(Bytes& out, unsigned value) { out.push_back(std::uint8_t(value >> 8)), out.push_back(std::uint8_t(value)); }
+inline void putBe16(Bytes& out, unsigned value)
+{
+    out.push_back(std::uint8_t(value >> 8)), out.push_back(std::uint8_t(value));
+}
 inline void putBe32(Bytes& out, std::uint32_t value)
 {
     for (int i = 3; i >= 0; --i) out.push_back(std::uint8_t(value >> (8 * i)));

@@ -56,8 +56,10 @@ TEST(Mmio, ReadsEveryImageOfAFileTranslated)
     std::vector<char> rows(stride * info.cy + 10);
     EXPECT_EQ(mmioRead(file, rows.data(), LONG(rows.size())), LONG(stride * info.cy));
     EXPECT_EQ(mmioRead(file, rows.data(), 10), 0);
-    if (info.cBitCount == 24) EXPECT_EQ(std::uint8_t(rows[1]), 255);  // green of a lime pixel
-    else EXPECT_EQ(header.bmiColors[std::uint8_t(rows[0])].bGreen, 255);
+    if (info.cBitCount == 24)
+        EXPECT_EQ(std::uint8_t(rows[1]), 255);  // green of a lime pixel
+    else
+        EXPECT_EQ(header.bmiColors[std::uint8_t(rows[0])].bGreen, 255);
     EXPECT_NE(mmioSendMessage(file, MMIOM_SETIMAGE, 3, 0), 0);
     mmioClose(file, 0);
 }

@@ -22,8 +22,8 @@ TEST(PixelRecord, OnlyValidShapesAreMade)
         int bits;
         bool valid;
     } cases[] = {
-        {1, 1, 1, true},       {640, 480, 24, true},   {0, 10, 8, false},        {10, -1, 8, false},
-        {10, 10, 2, false},    {10, 10, 32, false},    {65000, 65000, 8, false}, {std::int64_t(1) << 40, 1, 1, false},
+        {1, 1, 1, true},    {640, 480, 24, true}, {0, 10, 8, false},        {10, -1, 8, false},
+        {10, 10, 2, false}, {10, 10, 32, false},  {65000, 65000, 8, false}, {std::int64_t(1) << 40, 1, 1, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pixelRecordShapeValid(c.width, c.height, c.bits), c.valid) << c.width << "x" << c.height;

@@ -44,8 +44,7 @@ std::string fingerprint(const std::string& file)
     if (lstat(file.c_str(), &st) != 0) return "missing";
     if (S_ISDIR(st.st_mode)) return "folder";
     if (!S_ISREG(st.st_mode)) return "special " + std::to_string(st.st_mode);
-    if (st.st_size > (1 << 20))
-        return "large " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_nsec);
+    if (st.st_size > (1 << 20)) return "large " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_nsec);
     return readFile(file);
 }
 

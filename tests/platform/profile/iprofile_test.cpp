@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
-#include <pwd.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/iexception.hpp"
-#include "platform/profile/profilefile.hpp"
 #include "platform/profile/iprofile.hpp"
+#include "platform/profile/profilefile.hpp"
 #include "tests/platform/profile/profile_fixture.hpp"
 
 using profile_test::listFolder;
@@ -327,7 +327,7 @@ TEST_F(IProfileTest, ASaveRemovesItsProfilesStaleTemporaryFilesOnly)
 {
     auto aged = [&](const std::string& name, time_t seconds) {
         writeFile(path(name), "[A]\nk=1\n");
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         const timespec times[2] = {{now.tv_sec - seconds, 0}, {now.tv_sec - seconds, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
@@ -354,9 +354,11 @@ TEST_F(IProfileTest, ASaveRemovesItsProfilesStaleTemporaryFilesOnly)
 
     IProfile(path("s.ini").c_str()).addOrReplaceElementWithKey("k", 2L, "A");
 
-    std::vector<std::string> kept{"other.ini.tmp-a1B2c3", "s.ini", "s.ini.lock", "s.ini.tmp-a1B2c!",
-                                  "s.ini.tmp-a1B2c3.bak", "s.ini.tmp-folder", "s.ini.tmp-link01",
-                                  "s.ini.tmp-short", "s.ini.tmp-young1", "target"};
+    std::vector<std::string> kept{"other.ini.tmp-a1B2c3", "s.ini",
+                                  "s.ini.lock",           "s.ini.tmp-a1B2c!",
+                                  "s.ini.tmp-a1B2c3.bak", "s.ini.tmp-folder",
+                                  "s.ini.tmp-link01",     "s.ini.tmp-short",
+                                  "s.ini.tmp-young1",     "target"};
     if (foreign) kept.push_back("s.ini.tmp-theirs");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(listFolder(dir), kept);
@@ -383,8 +385,7 @@ TEST_F(IProfileTest, ValueThatWouldPassTheSizeLimitIsRefused)
     IProfile profile(path("big.ini").c_str());
     profile.addOrReplaceElementWithKey("small", 1L, "A");
     const std::string before = readFile(path("big.ini"));
-    EXPECT_THROW(profile.addOrReplaceElementWithKey("huge", IString(std::string(17u << 20, 'x')), "A"),
-                 IAccessError);
+    EXPECT_THROW(profile.addOrReplaceElementWithKey("huge", IString(std::string(17u << 20, 'x')), "A"), IAccessError);
     EXPECT_EQ(readFile(path("big.ini")), before);
     EXPECT_FALSE(profile.containsKeyName("huge", "A"));
 }
@@ -395,8 +396,7 @@ TEST_F(IProfileTest, SettingsLikeUseGivesAReadableFile)
     {
         IProfile ini("nimgl.ini");
         ini.setDefaultApplicationName("Asteroids");
-        for (const char* key : {"Quality", "Count", "Scale", "Reposition"})
-            ini.addOrReplaceElementWithKey(key, 3L);
+        for (const char* key : {"Quality", "Count", "Scale", "Reposition"}) ini.addOrReplaceElementWithKey(key, 3L);
         ini.addOrReplaceElementWithKey("Dir", IString("/home/me/Pictures"), "SlideShow");
     }
     const std::string text = readFile(path("nimgl.ini"));

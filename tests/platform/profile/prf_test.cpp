@@ -1,8 +1,8 @@
 // The C-style profile calls over the same store.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -151,7 +151,8 @@ TEST_F(PrfCalls, AFailureIsAnsweredAndLoggedOnce)
         std::function<bool(const std::string& file)> fails;
     } cases[] = {
         {"PrfOpenProfile", [](const std::string& file) { return PrfOpenProfile(0, file.c_str()) == 0; }},
-        {"PrfWriteProfileData", [&](const std::string& file) {
+        {"PrfWriteProfileData",
+         [&](const std::string& file) {
              const HINI hini = PrfOpenProfile(0, path("opened.ini").c_str());
              std::filesystem::rename(file, path("opened.ini"));  // damaged after it was opened
              const bool failed = !PrfWriteProfileData(hini, "App", "Other", &one, sizeof one);

@@ -18,10 +18,38 @@ namespace {
 std::string randomBytes(std::mt19937& random, std::size_t maxLength)
 {
     // clang-format off: a table, kept as a grid
-    static const std::vector<std::string> pieces = {
-        std::string(1, '\0'), "\n", "\r", "\r\n", "\t", " ", "  ", "\"", "\\", "\\x41", "[", "]", "=", ";", "#",
-        "a", "Z", "0", "-1", "\x7f", "\x80", "\xff", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc3",
-        "\xed\xa0\x80", "\xef\xbb\xbf", "\xe2\x80\xa8", "\xc2\x85", "Scale", "x y"};
+    static const std::vector<std::string> pieces = {std::string(1, '\0'),
+                                                    "\n",
+                                                    "\r",
+                                                    "\r\n",
+                                                    "\t",
+                                                    " ",
+                                                    "  ",
+                                                    "\"",
+                                                    "\\",
+                                                    "\\x41",
+                                                    "[",
+                                                    "]",
+                                                    "=",
+                                                    ";",
+                                                    "#",
+                                                    "a",
+                                                    "Z",
+                                                    "0",
+                                                    "-1",
+                                                    "\x7f",
+                                                    "\x80",
+                                                    "\xff",
+                                                    "\xc3\xa9",
+                                                    "\xe2\x82\xac",
+                                                    "\xf0\x9f\x98\x80",
+                                                    "\xc3",
+                                                    "\xed\xa0\x80",
+                                                    "\xef\xbb\xbf",
+                                                    "\xe2\x80\xa8",
+                                                    "\xc2\x85",
+                                                    "Scale",
+                                                    "x y"};
     // clang-format on
     std::uniform_int_distribution<std::size_t> length(0, maxLength);
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
@@ -83,10 +111,9 @@ TEST(ProfileStore, SpecialBytesInNamesAndValues)
 {
     ProfileData data;
     const std::string nul(1, '\0');
-    const std::vector<std::string> samples = {"",     nul,      "a" + nul + "b", "\n",     "\"quoted\"",
-                                              "\\",   "[x]",    "k=v",           " lead",  "trail ",
-                                              " ",    ";c",     "#c",            "\xff\xfe", "caf\xc3\xa9",
-                                              "\x80", "\r\n",   "\t"};
+    const std::vector<std::string> samples = {"",    nul,        "a" + nul + "b", "\n",     "\"quoted\"", "\\",
+                                              "[x]", "k=v",      " lead",         "trail ", " ",          ";c",
+                                              "#c",  "\xff\xfe", "caf\xc3\xa9",   "\x80",   "\r\n",       "\t"};
     const std::size_t n = samples.size();
     auto valueFor = [&](std::size_t a, std::size_t k) { return samples[(a * 7 + k) % n] + samples[k] + samples[a]; };
     for (std::size_t a = 0; a < n; ++a)
@@ -242,7 +269,11 @@ TEST(ProfileStore, DamagedTextRaisesWithFileAndLine)
         {"invalid UTF-8", "[A]\nk=\"\xff\"\n", 2},
         {"overlong UTF-8", "[A]\nk=\"\xc0\xaf\"\n", 2},
         {"surrogate in UTF-8", "[A]\nk=\"\xed\xa0\x80\"\n", 2},
-        {"binary garbage", "\x7f" "ELF\x02\x01\x01" + nul + nul + "\n", 1},
+        {"binary garbage",
+         "\x7f"
+         "ELF\x02\x01\x01" +
+             nul + nul + "\n",
+         1},
     };
     for (const DamagedText& entry : table) {
         SCOPED_TRACE(entry.what);

@@ -59,8 +59,9 @@ TEST(ResourceStrings, TextsOfNimgl)
         {256, "Nimbra GL 97c"},
         {257, "NimGL"},
         {258, "Nimbra Help"},
-        {769, "Help is unavailable.  Ensure that the help file is present in the current directory "
-              "or on your HELP path"},
+        {769,
+         "Help is unavailable.  Ensure that the help file is present in the current directory "
+         "or on your HELP path"},
     };
     for (auto [id, text] : cases) {
         auto found = resourceString(libs.nimgl.handle(), id);
@@ -277,8 +278,8 @@ TEST(ResourceCompiler, RejectsMalformedScriptsWithTheirLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         std::ofstream(dir + "/bad.rc") << c.script;
-        std::string command = "/usr/bin/python3 '" + compiler + "' -o '" + dir + "/out.cpp' '" + dir +
-                              "/bad.rc' 2>'" + dir + "/err.txt'";
+        std::string command =
+            "/usr/bin/python3 '" + compiler + "' -o '" + dir + "/out.cpp' '" + dir + "/bad.rc' 2>'" + dir + "/err.txt'";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);

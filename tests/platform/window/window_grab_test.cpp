@@ -21,8 +21,7 @@ class OtherClient {
 public:
     OtherClient() : display_(XOpenDisplay(DisplayString(platformDisplay())))
     {
-        if (!display_)
-            return;
+        if (!display_) return;
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
@@ -32,8 +31,7 @@ public:
     }
     ~OtherClient()
     {
-        if (display_)
-            XCloseDisplay(display_);  // and its grabs with it
+        if (display_) XCloseDisplay(display_);  // and its grabs with it
     }
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
@@ -43,10 +41,8 @@ public:
     bool canGrab(unsigned devices)
     {
         bool free = true;
-        if (devices & PointerKeyboardGrab::pointer)
-            free = grab(PointerKeyboardGrab::pointer) && free;
-        if (devices & PointerKeyboardGrab::keyboard)
-            free = grab(PointerKeyboardGrab::keyboard) && free;
+        if (devices & PointerKeyboardGrab::pointer) free = grab(PointerKeyboardGrab::pointer) && free;
+        if (devices & PointerKeyboardGrab::keyboard) free = grab(PointerKeyboardGrab::keyboard) && free;
         release();
         return free;
     }
@@ -55,7 +51,8 @@ public:
         bool taken = true;
         if (devices & PointerKeyboardGrab::pointer)
             taken = XGrabPointer(display_, window_, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                                 CurrentTime) == GrabSuccess && taken;
+                                 CurrentTime) == GrabSuccess &&
+                    taken;
         if (devices & PointerKeyboardGrab::keyboard)
             taken = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess &&
                     taken;
@@ -87,8 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            WinDestroyWindow(window);
+        if (window) WinDestroyWindow(window);
         XSync(platformDisplay(), False);
     }
     // Our releases are flushed only; the other client must see them processed.
@@ -179,8 +175,7 @@ TEST_F(Grab, TheLockWindowRunsWithoutAGrabThatAnotherClientHolds)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(platformShowLockWindow(window));
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("the lock-up runs without a grab of the keyboard (another client holds it)"),
-              std::string::npos)
+    EXPECT_NE(log.find("the lock-up runs without a grab of the keyboard (another client holds it)"), std::string::npos)
         << log;
     other->release();
     EXPECT_FALSE(other->canGrab(PointerKeyboardGrab::pointer));  // the lock window has it

@@ -28,8 +28,8 @@ protected:
     }
     HWND recorder(HWND parent, LONG x, LONG y, LONG cx, LONG cy)
     {
-        return WinCreateWindow(parent, Recorder::className, nullptr, WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 1,
-                               nullptr, nullptr);
+        return WinCreateWindow(parent, Recorder::className, nullptr, WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 1, nullptr,
+                               nullptr);
     }
     // Moves the X pointer to a point given in the root window's lower-left coordinates.
     void pointTo(int x, int y)
@@ -118,8 +118,7 @@ TEST_F(Input, ButtonsArriveWithTheirPositionFromTheLowerLeft)
         ASSERT_TRUE(runUntil([&] { return !Recorder::messages(child, c.click).empty(); })) << c.xButton;
         std::vector<ULONG> order;
         for (const auto& r : Recorder::messages())
-            if (r.hwnd == child && r.msg != WM_MOUSEMOVE && r.msg != WM_PAINT)
-                order.push_back(r.msg);
+            if (r.hwnd == child && r.msg != WM_MOUSEMOVE && r.msg != WM_PAINT) order.push_back(r.msg);
         EXPECT_EQ(order, (std::vector<ULONG>{c.down, c.up, c.click})) << c.xButton;
         MPARAM position = Recorder::messages(child, c.down)[0].mp1;
         EXPECT_EQ(SHORT1FROMMP(position), 5);
@@ -174,8 +173,7 @@ public:
         while (timerCount() < deadline) {
             while (XPending(display_)) {
                 XNextEvent(display_, event);
-                if (event->type == type)
-                    return true;
+                if (event->type == type) return true;
             }
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
             poll(&fd, 1, 50);

@@ -32,12 +32,10 @@ public:
     Answer(ULONG msg, ULONG result, bool handled = true) : msg_(msg), result_(result), handled_(handled) {}
     bool dispatchHandlerEvent(IEvent& event) override
     {
-        if (event.eventId() != msg_)
-            return false;
+        if (event.eventId() != msg_) return false;
         ++calls;
         thread = std::this_thread::get_id();
-        if (onCall)
-            onCall(event);
+        if (onCall) onCall(event);
         event.setResult(result_);
         return handled_;
     }
@@ -86,15 +84,27 @@ TEST(Messages, HandlersAreAskedNewestFirstThenTheDefaultProcessing)
 TEST(Messages, HandlerFamiliesPickTheirEvents)
 {
     struct Commands : ICommandHandler {
-        bool command(ICommandEvent& event) override { ids.push_back(event.commandId()); return true; }
+        bool command(ICommandEvent& event) override
+        {
+            ids.push_back(event.commandId());
+            return true;
+        }
         std::vector<unsigned long> ids;
     } commands;
     struct Keys : IKeyboardHandler {
-        bool key(IKeyboardEvent& event) override { ups.push_back(event.isUpTransition()); return true; }
+        bool key(IKeyboardEvent& event) override
+        {
+            ups.push_back(event.isUpTransition());
+            return true;
+        }
         std::vector<bool> ups;
     } keys;
     struct Sizes : IResizeHandler {
-        bool windowResize(IResizeEvent& event) override { sizes.push_back(event.newSize()); return false; }
+        bool windowResize(IResizeEvent& event) override
+        {
+            sizes.push_back(event.newSize());
+            return false;
+        }
         std::vector<ISize> sizes;
     } sizes;
     TestWindow window;
@@ -203,8 +213,7 @@ TEST(Messages, TimersFireOnTheThreadThatStartedThem)
         ITimer own;
         std::thread::id self = std::this_thread::get_id();
         own.start(5, [&] {
-            if (std::this_thread::get_id() == self)
-                ++theirs;
+            if (std::this_thread::get_id() == self) ++theirs;
         });
         WinProcessUntil([&] { return theirs >= 2; });
     });
@@ -212,8 +221,7 @@ TEST(Messages, TimersFireOnTheThreadThatStartedThem)
     other.join();
     timer.stop();
     EXPECT_FALSE(timer.isStarted());
-    for (std::thread::id id : mine)
-        EXPECT_EQ(id, std::this_thread::get_id());
+    for (std::thread::id id : mine) EXPECT_EQ(id, std::this_thread::get_id());
 
     TestWindow window;
     EXPECT_EQ(WinStartTimer(0, window.handle(), 5, 5), 5u);
@@ -324,8 +332,7 @@ TEST(Messages, WmCloseByDefaultPostsQuit)
     TestWindow window;
     window.postEvent(WM_CLOSE);
     QMSG msg{};
-    while (WinGetMsg(0, &msg, 0, 0, 0))
-        WinDispatchMsg(0, &msg);
+    while (WinGetMsg(0, &msg, 0, 0, 0)) WinDispatchMsg(0, &msg);
     EXPECT_EQ(msg.hwnd, window.handle());
 }
 

@@ -39,8 +39,7 @@ HWND xParent(HWND hwnd)
     ::Window root, parent, *children = nullptr;
     unsigned count = 0;
     XQueryTree(platformDisplay(), hwnd, &root, &parent, &children, &count);
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return parent;
 }
 
@@ -56,10 +55,8 @@ public:
     ~TrackedWindow() override
     {
         std::string entry = name_;
-        if (!xWindowExists(hwnd_))
-            entry += " gone";
-        if (parent_ != HWND_DESKTOP && xWindowExists(parent_))
-            entry += ", parent alive";
+        if (!xWindowExists(hwnd_)) entry += " gone";
+        if (parent_ != HWND_DESKTOP && xWindowExists(parent_)) entry += ", parent alive";
         log_->push_back(entry);
     }
     HWND hwnd_;
@@ -168,8 +165,7 @@ class SelfDestroyer : public IHandler {
 public:
     bool dispatchHandlerEvent(IEvent& event) override
     {
-        if (event.eventId() != WM_USER)
-            return false;
+        if (event.eventId() != WM_USER) return false;
         IWindow* window = event.window();
         WinDestroyWindow(window->handle());
         aliveAfterDestroy = IWindow::isLive(window);
@@ -293,8 +289,7 @@ TEST_F(WindowTree, TopLevelWindowsCarryTheirClassProcessAndBothNames)
                   {"Nimbra GL \u2013 Gr\u00fc\u00dfe", "UTF8_STRING"},
                   {"", "STRING"}};
     for (const auto& t : titles) {
-        if (std::string(t.title) != "Nimbra GL")
-            WinSetWindowText(top, t.title);  // a title change renames both
+        if (std::string(t.title) != "Nimbra GL") WinSetWindowText(top, t.title);  // a title change renames both
         EXPECT_EQ(xprops::wmName(top), std::make_pair(std::string(t.title), std::string(t.encoding)));
         xprops::Property utf8 = xprops::property(top, "_NET_WM_NAME");
         EXPECT_EQ(utf8.type, xprops::atom("UTF8_STRING"));
@@ -345,8 +340,7 @@ TEST(Geometry, PopUpsOpenInsideTheScreen)
         {"room neither below nor above", IRectangle(IPoint(0, 20), ISize(20, 740)), IPoint(0, 0)},
         {"left of the screen", IRectangle(IPoint(-30, 400), ISize(20, 20)), IPoint(0, 350)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(popUpRect(c.anchor, menu, screen), IRectangle(c.expected, menu)) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(popUpRect(c.anchor, menu, screen), IRectangle(c.expected, menu)) << c.what;
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ inline Property property(HWND hwnd, const char* name)
             out.items.push_back(long(std::uint32_t(reinterpret_cast<long*>(data)[i])));
     else if (data && out.format == 8)
         out.bytes.assign(reinterpret_cast<char*>(data), count);
-    if (data)
-        XFree(data);
+    if (data) XFree(data);
     return out;
 }
 
@@ -49,13 +48,11 @@ inline std::vector<std::string> atomNames(HWND hwnd, const char* name)
 {
     std::vector<std::string> names;
     Property p = property(hwnd, name);
-    if (p.type != XA_ATOM)
-        return names;
+    if (p.type != XA_ATOM) return names;
     for (long a : p.items) {
         char* text = XGetAtomName(display(), Atom(a));
         names.push_back(text ? text : "");
-        if (text)
-            XFree(text);
+        if (text) XFree(text);
     }
     return names;
 }
@@ -64,19 +61,15 @@ inline std::vector<std::string> atomNames(HWND hwnd, const char* name)
 inline std::pair<std::string, std::string> wmName(HWND hwnd)
 {
     XTextProperty name{};
-    if (!XGetWMName(display(), xwindow(hwnd), &name))
-        return {};
+    if (!XGetWMName(display(), xwindow(hwnd), &name)) return {};
     char** list = nullptr;
     int count = 0;
     std::string text;
-    if (Xutf8TextPropertyToTextList(display(), &name, &list, &count) >= Success && count > 0)
-        text = list[0];
-    if (list)
-        XFreeStringList(list);
+    if (Xutf8TextPropertyToTextList(display(), &name, &list, &count) >= Success && count > 0) text = list[0];
+    if (list) XFreeStringList(list);
     char* encoding = XGetAtomName(display(), name.encoding);
     std::pair<std::string, std::string> out{text, encoding ? encoding : ""};
-    if (encoding)
-        XFree(encoding);
+    if (encoding) XFree(encoding);
     XFree(name.value);
     return out;
 }
