@@ -17,6 +17,8 @@ tsan_labels='^(platform/window|platform/gl|platform/controls|platform/frame|modu
 "$root/scripts/setup.sh"
 # Every include points down the layers (docs/architecture.md); a quick check before any build.
 python3 "$root/scripts/check_layers.py" "$root"
+# Every source is formatted by .clang-format (scripts/format.sh formats them).
+"$root/scripts/format.sh" --check
 
 scratch="$(mktemp -d)"
 . "$root/scripts/xvfb.sh"
