@@ -35,7 +35,7 @@ struct HeadlessGLContext::Backend {
 
 namespace {
 
-class EglSurfaceless : public HeadlessGLContext::Backend {
+class EglSurfaceless final : public HeadlessGLContext::Backend {
 public:
     EglSurfaceless(int width, int height)
     {
@@ -116,7 +116,7 @@ private:
     EGLSurface surface_ = EGL_NO_SURFACE;
 };
 
-class GlxPbuffer : public HeadlessGLContext::Backend {
+class GlxPbuffer final : public HeadlessGLContext::Backend {
 public:
     GlxPbuffer(int width, int height)
     {
