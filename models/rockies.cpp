@@ -7,6 +7,7 @@
 
 #include "models/lighting.hpp"
 #include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 #include "platform/base/random.hpp"
 
 namespace {
@@ -214,8 +215,9 @@ void Rockies::storeDepth()
     if (Setting* setting = settings->get("Depth")) setting->value = depth_;
     try {
         settings->save();
-    } catch (const IException&) {
+    } catch (const IException& e) {
         // A damaged or unwritable settings file costs only the stored depth, not the saver.
+        platformLogOnce("the landscape's depth is not stored: %s", e.what());
     }
 }
 

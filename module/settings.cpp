@@ -1,8 +1,6 @@
 #include "module/settings.hpp"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "platform/base/log.hpp"
@@ -90,10 +88,7 @@ void GLSettings::load()
             return;
         }
     } catch (const IException& e) {
-        static std::mutex reportedLock;
-        static std::set<std::string> reported;
-        std::lock_guard guard(reportedLock);
-        if (reported.insert(e.what()).second) platformLog("%s; the defaults are used", e.what());
+        platformLogOnce("%s; the defaults are used", e.what());
     }
     reset();
 }

@@ -8,6 +8,7 @@
 
 #include "module/settings.hpp"
 #include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 #include "platform/base/random.hpp"
 #include "platform/graphics/display_colors.hpp"
 #include "platform/graphics/igraphiccontext.hpp"
@@ -49,8 +50,9 @@ void SlideShow::loadSettings()
     try {
         IProfile profile(GLSettings::fileName);
         settings = SlideShowSettings::read(profile);
-    } catch (const IException&) {
-        // A damaged settings file: the slide show still runs, on its defaults.
+    } catch (const IException& e) {
+        // A damaged settings file: the slide show still runs, on its defaults, as the scenes do.
+        platformLogOnce("%s; the defaults are used", e.what());
         settings = SlideShowSettings();
     }
     directory_ = settings.directory;

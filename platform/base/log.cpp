@@ -3,22 +3,60 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 #include <unistd.h>
 
-void platformLog(const char* format, ...)
+namespace {
+
+constexpr std::size_t lineSize = 1024;
+
+// The line with its prefix and newline; returns its length.
+std::size_t formatLine(char (&line)[lineSize], const char* format, va_list arguments)
 {
-    char line[1024] = "nimgl: ";
+    std::strcpy(line, "nimgl: ");
     const std::size_t prefix = std::strlen(line);
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line + prefix, sizeof line - prefix - 1, format, arguments);
-    va_end(arguments);
+    std::vsnprintf(line + prefix, lineSize - prefix - 1, format, arguments);
     std::size_t length = std::strlen(line);
     line[length++] = '\n';
+    return length;
+}
+
+void writeLine(const char* line, std::size_t length)
+{
     // One write, so lines of several threads or processes never interleave.
     for (std::size_t done = 0; done < length;) {
         ssize_t n = ::write(STDERR_FILENO, line + done, length - done);
         if (n <= 0) break;
         done += std::size_t(n);
     }
+}
+
+}  // namespace
+
+void platformLog(const char* format, ...)
+{
+    char line[lineSize];
+    va_list arguments;
+    va_start(arguments, format);
+    const std::size_t length = formatLine(line, format, arguments);
+    va_end(arguments);
+    writeLine(line, length);
+}
+
+void platformLogOnce(const char* format, ...)
+{
+    char line[lineSize];
+    va_list arguments;
+    va_start(arguments, format);
+    const std::size_t length = formatLine(line, format, arguments);
+    va_end(arguments);
+    static std::mutex lock;
+    static auto* written = new std::set<std::string>;  // never destroyed: threads may log at exit
+    {
+        std::lock_guard guard(lock);
+        if (!written->emplace(line, length).second) return;
+    }
+    writeLine(line, length);
 }

@@ -4,3 +4,8 @@
 #pragma once
 
 [[gnu::format(printf, 1, 2)]] void platformLog(const char* format, ...);
+
+// The same, but a line that this process has written once is not written again: for a fault met
+// on every load or every frame, such as a damaged or read-only settings file. Takes a lock, so
+// not for the X I/O error handler.
+[[gnu::format(printf, 1, 2)]] void platformLogOnce(const char* format, ...);

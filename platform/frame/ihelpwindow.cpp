@@ -142,6 +142,7 @@ IHelpWindow& IHelpWindow::showHelpFor(HWND focus)
              IApplication::current().userResourceLibrary().helpSubtable(entry->subtableId))
             if (item.itemId == itemId) return show(item.panelId);
     } catch (const IAccessError&) {
+        // No subtable: the same as an item it does not list, which the owner is told below.
     }
     ULONG extended = entry->extendedPanel;
     MRESULT handled = WinSendMsg(associated_, HM_HELPSUBITEM_NOT_FOUND, MPFROMLONG(HLPM_WINDOW),

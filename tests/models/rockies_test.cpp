@@ -286,7 +286,10 @@ TEST_F(RockiesTest, ADamagedSettingsFileDoesNotStopTheLandscapes)
     std::ofstream(GLSettings::fileName, std::ios::trunc) << damaged;
 
     ASSERT_TRUE(growLandscape(host, rockies));
+    testing::internal::CaptureStderr();
     host.step(1.0f);  // deeper, and the save fails
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("nimgl: the landscape's depth is not stored: Profile file \""), std::string::npos) << log;
     EXPECT_EQ(rockies.depth(), 5);
     EXPECT_EQ(rockies.elapsed(), 0.0f);
     ASSERT_TRUE(growLandscape(host, rockies));

@@ -2,6 +2,7 @@
 // picture centred on black at most Scale times enlarged, the timer's picks, lists that give no
 // picture, and settings from the file.
 #include <array>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -215,6 +216,21 @@ TEST_F(SlideShowTest, ListsThatGiveNoPictureLeaveTheWindowBlack)
         EXPECT_TRUE(showsAt(120, 78, black));
         EXPECT_EQ(at(0, 0), black);
     }
+}
+
+// A hand edit that damages the file costs the stored values, as for the scenes: the defaults, and
+// one line that names the file and the line.
+TEST_F(SlideShowTest, ADamagedSettingsFileGivesTheDefaultsAndOneLine)
+{
+    std::ofstream("nimgl.ini") << "[SlideShow]\nDelay=300\nDelay=30\n";  // a duplicate key
+    testing::internal::CaptureStderr();
+    SlideShow& show = open();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(show.delay(), 15);
+    EXPECT_EQ(IString(show.directory()), defaultSlideShowDirectory());
+    EXPECT_NE(log.find("nimgl.ini\" is damaged at line 3"), std::string::npos) << log;
+    EXPECT_NE(log.find("; the defaults are used\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
 }
 
 TEST_F(SlideShowTest, SettingsComeFromTheFileAndAreKeptInTheirRanges)
