@@ -6,41 +6,17 @@
 class IColor {
 public:
     // The colour table's indices; paleGray (15) is the dialogs' grey, black is 7.
-    // clang-format off: a table, kept as a grid
+    // A table, kept as a grid.
+    // clang-format off
     enum Color {
-        white = 0,
-        blue,
-        red,
-        pink,
-        green,
-        cyan,
-        yellow,
-        black,
-        darkGray,
-        darkBlue,
-        darkRed,
-        darkPink,
-        darkGreen,
-        darkCyan,
-        brown,
-        paleGray
+        white = 0, blue, red, pink, green, cyan, yellow, black,
+        darkGray, darkBlue, darkRed, darkPink, darkGreen, darkCyan, brown, paleGray
     };
     // The system's colours of windows and controls.
     enum SystemColor {
-        dialogBackground,
-        windowBackground,
-        windowText,
-        buttonMiddle,
-        buttonLight,
-        buttonDark,
-        buttonDefault,
-        disabledText,
-        highlightBackground,
-        highlightText,
-        entryBackground,
-        titleActive,
-        titleText,
-        frameBorder
+        dialogBackground, windowBackground, windowText, buttonMiddle, buttonLight, buttonDark,
+        buttonDefault, disabledText, highlightBackground, highlightText, entryBackground, titleActive,
+        titleText, frameBorder
     };
     // clang-format on
 

@@ -46,26 +46,14 @@ USHORT virtualKey(KeySym sym)
 KeySym keySymOf(USHORT vk, USHORT ch)
 {
     if (vk >= VK_F1 && vk < VK_F1 + 24) return XK_F1 + (vk - VK_F1);
-    // clang-format off: a table, kept as a grid
-    static const std::pair<USHORT, KeySym> keys[] = {{VK_BACKSPACE, XK_BackSpace},
-                                                     {VK_TAB, XK_Tab},
-                                                     {VK_NEWLINE, XK_Return},
-                                                     {VK_ENTER, XK_KP_Enter},
-                                                     {VK_ESC, XK_Escape},
-                                                     {VK_SPACE, XK_space},
-                                                     {VK_PAGEUP, XK_Prior},
-                                                     {VK_PAGEDOWN, XK_Next},
-                                                     {VK_END, XK_End},
-                                                     {VK_HOME, XK_Home},
-                                                     {VK_LEFT, XK_Left},
-                                                     {VK_UP, XK_Up},
-                                                     {VK_RIGHT, XK_Right},
-                                                     {VK_DOWN, XK_Down},
-                                                     {VK_INSERT, XK_Insert},
-                                                     {VK_DELETE, XK_Delete},
-                                                     {VK_SHIFT, XK_Shift_L},
-                                                     {VK_CTRL, XK_Control_L},
-                                                     {VK_ALT, XK_Alt_L}};
+    // A table, kept as a grid.
+    // clang-format off
+    static const std::pair<USHORT, KeySym> keys[] = {
+        {VK_BACKSPACE, XK_BackSpace}, {VK_TAB, XK_Tab}, {VK_NEWLINE, XK_Return}, {VK_ENTER, XK_KP_Enter},
+        {VK_ESC, XK_Escape}, {VK_SPACE, XK_space}, {VK_PAGEUP, XK_Prior}, {VK_PAGEDOWN, XK_Next},
+        {VK_END, XK_End}, {VK_HOME, XK_Home}, {VK_LEFT, XK_Left}, {VK_UP, XK_Up}, {VK_RIGHT, XK_Right},
+        {VK_DOWN, XK_Down}, {VK_INSERT, XK_Insert}, {VK_DELETE, XK_Delete}, {VK_SHIFT, XK_Shift_L},
+        {VK_CTRL, XK_Control_L}, {VK_ALT, XK_Alt_L}};
     // clang-format on
     for (auto [key, sym] : keys)
         if (key == vk) return sym;

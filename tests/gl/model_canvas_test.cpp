@@ -139,11 +139,16 @@ TEST(ModelCanvasPlacement, ScaleDividesLargeParentsAndCentresTheCanvas)
         double scale;
         IRectangle expected;
     } cases[] = {
-        // clang-format off: one case a line
-        {{1024, 768}, 2.0, {256, 192, 768, 576}}, {{1024, 768}, 3.0, {341, 256, 682, 512}},
-        {{1024, 768}, 1.0, {0, 0, 1024, 768}},    {{1024, 768}, 0.0, {0, 0, 1024, 768}},  // below 1 counts as 1
-        {{500, 300}, 2.0, {125, 75, 375, 225}},   {{499, 300}, 2.0, {0, 0, 499, 300}},    // narrow parents are filled
-        {{240, 156}, 8.0, {0, 0, 240, 156}},      {{1024, 0}, 2.0, {256, 0, 768, 0}},
+        // One case a line.
+        // clang-format off
+        {{1024, 768}, 2.0, {256, 192, 768, 576}},
+        {{1024, 768}, 3.0, {341, 256, 682, 512}},
+        {{1024, 768}, 1.0, {0, 0, 1024, 768}},
+        {{1024, 768}, 0.0, {0, 0, 1024, 768}},  // below 1 counts as 1
+        {{500, 300}, 2.0, {125, 75, 375, 225}},
+        {{499, 300}, 2.0, {0, 0, 499, 300}},    // narrow parents are filled
+        {{240, 156}, 8.0, {0, 0, 240, 156}},
+        {{1024, 0}, 2.0, {256, 0, 768, 0}},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -160,49 +160,14 @@ TEST(Pict, FormatErrorsAreWrittenAndGiveNoPicture)
         PictSpec spec;
         const char* message;
     } cases[] = {
-        // clang-format off: one case a line, each a change of one field of a good file
-        {"version",
-         [] {
-             PictSpec s;
-             s.versionByte = 1;
-             return s;
-         }(),
-         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
-        {"opcode",
-         [] {
-             PictSpec s;
-             s.packOpcode = 0x0090;
-             return s;
-         }(),
-         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
-        {"pack type",
-         [] {
-             PictSpec s;
-             s.packType = 1;
-             return s;
-         }(),
-         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT pack type >>\n"},
-        {"long rows",
-         [] {
-             PictSpec s;
-             s.storedRowBytes = 10;
-             return s;
-         }(),
-         "nimgl: mac.pict: << PICT ERROR - only 10 row bytes read, 8 expected >>\n"},
-        {"short rows",
-         [] {
-             PictSpec s;
-             s.storedRowBytes = 6;
-             return s;
-         }(),
-         "nimgl: mac.pict: << PICT ERROR - only 6 row bytes read, 8 expected >>\n"},
-        {"zero width",
-         [] {
-             PictSpec s;
-             s.width = 0;
-             return s;
-         }(),
-         "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
+        // One case a line, each a change of one field of a good file.
+        // clang-format off
+        {"version", [] { PictSpec s; s.versionByte = 1; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
+        {"opcode", [] { PictSpec s; s.packOpcode = 0x0090; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
+        {"pack type", [] { PictSpec s; s.packType = 1; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT pack type >>\n"},
+        {"long rows", [] { PictSpec s; s.storedRowBytes = 10; return s; }(), "nimgl: mac.pict: << PICT ERROR - only 10 row bytes read, 8 expected >>\n"},
+        {"short rows", [] { PictSpec s; s.storedRowBytes = 6; return s; }(), "nimgl: mac.pict: << PICT ERROR - only 6 row bytes read, 8 expected >>\n"},
+        {"zero width", [] { PictSpec s; s.width = 0; return s; }(), "nimgl: mac.pict: << PICT ERROR : Unrecognized PICT format >>\n"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -17,39 +17,12 @@ namespace {
 // well-formed and broken UTF-8.
 std::string randomBytes(std::mt19937& random, std::size_t maxLength)
 {
-    // clang-format off: a table, kept as a grid
-    static const std::vector<std::string> pieces = {std::string(1, '\0'),
-                                                    "\n",
-                                                    "\r",
-                                                    "\r\n",
-                                                    "\t",
-                                                    " ",
-                                                    "  ",
-                                                    "\"",
-                                                    "\\",
-                                                    "\\x41",
-                                                    "[",
-                                                    "]",
-                                                    "=",
-                                                    ";",
-                                                    "#",
-                                                    "a",
-                                                    "Z",
-                                                    "0",
-                                                    "-1",
-                                                    "\x7f",
-                                                    "\x80",
-                                                    "\xff",
-                                                    "\xc3\xa9",
-                                                    "\xe2\x82\xac",
-                                                    "\xf0\x9f\x98\x80",
-                                                    "\xc3",
-                                                    "\xed\xa0\x80",
-                                                    "\xef\xbb\xbf",
-                                                    "\xe2\x80\xa8",
-                                                    "\xc2\x85",
-                                                    "Scale",
-                                                    "x y"};
+    // A table, kept as a grid.
+    // clang-format off
+    static const std::vector<std::string> pieces = {
+        std::string(1, '\0'), "\n", "\r", "\r\n", "\t", " ", "  ", "\"", "\\", "\\x41", "[", "]", "=", ";", "#",
+        "a", "Z", "0", "-1", "\x7f", "\x80", "\xff", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc3",
+        "\xed\xa0\x80", "\xef\xbb\xbf", "\xe2\x80\xa8", "\xc2\x85", "Scale", "x y"};
     // clang-format on
     std::uniform_int_distribution<std::size_t> length(0, maxLength);
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
