@@ -21,6 +21,8 @@ LAYERS = [
     ["app"],
     ["host"],
 ]
+# Above every layer: they may include anything, and nothing of the product includes them.
+ON_TOP = ["tests", "bench", "fuzz"]
 SOURCES = (".cpp", ".hpp", ".h", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -36,6 +38,8 @@ def folder_of(path):
 
 
 def layer_of(folder):
+    if folder in ON_TOP:
+        return len(LAYERS)
     return next(i for i, layer in enumerate(LAYERS) if folder in layer)
 
 
@@ -52,6 +56,8 @@ def violations(root):
             if not match or "/" not in match.group(1):
                 continue  # a header beside the file
             target = folder_of(match.group(1))
+            if target is None and match.group(1).split("/")[0] in ON_TOP:
+                target = match.group(1).split("/")[0]
             if target is None:
                 # A generated header or one of another tree: only the layers are checked here.
                 continue
