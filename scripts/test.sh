@@ -36,15 +36,20 @@ run_ctest() {
   (cd "$1" && ctest --output-on-failure -j"$jobs" "${@:2}")
 }
 
-# Each test program once more as one process, all its cases in a row: a case that leaves state
-# behind (windows, bindings, registry entries, the working folder) fails here, while ctest runs
-# every case in a fresh process. Only when no ctest arguments narrow the run.
+# Each test program once more as one process, all its cases in a row and in a shuffled order: a
+# case that leaves state behind (windows, bindings, registry entries, the working folder) or that
+# needs another to run first fails here, while ctest runs every case in a fresh process. The seed
+# is printed, so that a failing order can be run again (NIMGL_TEST_SEED sets it). Only when no
+# ctest arguments narrow the run.
 run_whole() {
   local failed=0
+  local seed="${NIMGL_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
+  echo "whole: shuffled with --gtest_random_seed=$seed"
   for program in "$1"/bin/test_*; do
     [ -x "$program" ] || continue
     local log="$scratch/$(basename "$program").whole.log"
-    if (cd "$scratch" && timeout 900 "$program" --gtest_brief=1 >"$log" 2>&1); then
+    if (cd "$scratch" && timeout 900 "$program" --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed" \
+          >"$log" 2>&1); then
       echo "whole: $(basename "$program") passed"
     else
       tail -40 "$log"

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/app_state.hpp"
 #include "app/nimbra.hpp"
@@ -63,8 +65,12 @@ TEST_F(NimbraTest, AFirstStartShowsTheLogoAndStoresTheEmptyChoice)
     // The slide show and fifteen models; modules that earlier tests of this process added follow.
     ASSERT_GE(screenSaverModules().count(), 16);
     EXPECT_STREQ(screenSaverModules().item(15)->name(), "Quorvane Logo");
-    EXPECT_EQ(list->itemText(1), "3D Lines");
-    EXPECT_EQ(list->itemText(list->count() - 1), "Warp");
+    // After the inactive entry, the registered names in ascending order, whatever they are.
+    std::vector<std::string> sorted, shown;
+    for (int i = 0; i < screenSaverModules().count(); ++i) sorted.emplace_back(screenSaverModules().item(i)->name());
+    std::sort(sorted.begin(), sorted.end());
+    for (unsigned long i = 1; i < list->count(); ++i) shown.emplace_back(list->itemText(i).c_str());
+    EXPECT_EQ(shown, sorted);
     EXPECT_TRUE(window.previewPane()->isLogoVisible());
     EXPECT_EQ(window.previewedIndex(), -1);
     EXPECT_EQ(window.previewPane()->size(), Nimbra::previewSize);

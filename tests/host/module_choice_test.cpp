@@ -20,12 +20,13 @@ protected:
 
 }  // namespace
 
-// Written in any case, the name runs its scene; the user's stored choice is not touched.
+// Written in any case, the name runs its scene; the user's stored choice is not touched. The
+// stored choice is the inactive entry, which draws nothing: a scene that draws is the one asked for.
 TEST_F(ModuleChoice, AModuleRunsForThisRunOnlyWhateverItsCase)
 {
     for (const char* name : {"warp", "WARP", "Warp"}) {
         SCOPED_TRACE(name);
-        start({"lockup", "--module", name, "--window-id", plainWindow(display)}, "DNA");
+        start({"lockup", "--module", name, "--window-id", plainWindow(display)}, " << Inactive >>");
         const std::string before = storedChoice();
         ASSERT_TRUE(drawing(true)) << errors();
         kill(program, SIGTERM);
@@ -50,12 +51,16 @@ TEST_F(ModuleChoice, AnUnknownNameIsAnErrorThatListsTheScenes)
 // Settings that cannot be written stop nothing of a lock-up: it only reads them.
 TEST_F(ModuleChoice, AReadOnlySettingsFolderDoesNotStopALockup)
 {
-    const uid_t nobody = 65534;
     ASSERT_EQ(mkdir((dir + "/nimgl").c_str(), 0700), 0);
-    ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
-    ASSERT_EQ(chown((dir + "/nimgl").c_str(), nobody, nobody), 0);
+    // Root writes into any folder: as root the program runs as another user, who owns the folder.
+    // An ordinary user is bound by the folder's mode already, and cannot give files away.
+    if (geteuid() == 0) {
+        const uid_t nobody = 65534;
+        ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown((dir + "/nimgl").c_str(), nobody, nobody), 0);
+        user = nobody;
+    }
     ASSERT_EQ(chmod((dir + "/nimgl").c_str(), 0500), 0);
-    user = nobody;
     environment = {{"HOME", dir}};
     start({"lockup", "--module", "Warp", "--window-id", plainWindow(display)}, "DNA");
     ASSERT_TRUE(drawing(true)) << errors();

@@ -78,7 +78,10 @@ bool usePrivateScreen(const char* screen)
 
 bool privateScreenIs(const char* screen)
 {
-    return (privateScreenKind.empty() && usePrivateScreen(screen)) || privateScreenKind == screen;
+    // Only a test's own new process starts a screen of the test's kind: in a process that runs many
+    // tests, the first one to ask would decide the screen of every test after it.
+    if (privateScreenKind.empty() && runningAloneInNewProcess()) return usePrivateScreen(screen);
+    return privateScreenKind == screen;
 }
 
 XvfbServer::~XvfbServer()

@@ -30,7 +30,7 @@ private:
 bool usePrivateScreen(const char* screen = "1024x768x24");
 
 // For a test that needs a screen of its own kind ("640x480x16"): true when this process's private
-// screen is of that kind, or was not started yet and now is.
+// screen is of that kind, or, in the test's own new process (below), was not started yet and now is.
 bool privateScreenIs(const char* screen);
 
 // The window system keeps the one connection it opened first for the whole process. A test that

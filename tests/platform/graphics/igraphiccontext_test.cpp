@@ -158,14 +158,13 @@ TEST(Bitmaps, MissingResourceRaises)
 
 TEST(Bitmaps, ErrorDiffusionOnA16BitDisplayKeepsTheMeanColour)
 {
-    pixels::PrivateScreen screen("320x240x16");
-    ASSERT_TRUE(screen.started());
-    // An earlier test of this process may have opened the window system on its own screen.
-    Display* display = platformDisplay();
-    if (DefaultDepth(display, DefaultScreen(display)) != 16 && !runningAloneInNewProcess()) {
+    // The window system keeps its first screen for the process: this one runs alone.
+    if (!privateScreenIs("320x240x16") && !runningAloneInNewProcess()) {
         EXPECT_TRUE(passesAloneInNewProcess());
         return;
     }
+    Display* display = platformDisplay();
+    ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), 16);
     HWND window =
         WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 64, 16, 0, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_TRUE(wintest::waitViewable(window));

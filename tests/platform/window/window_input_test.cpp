@@ -159,12 +159,20 @@ public:
         XMapWindow(display_, window_);
         XSync(display_, False);
     }
-    ~ForeignClient() { XCloseDisplay(display_); }
+    // The window goes before the connection, and the window system's record of it with it: the
+    // next client may be given the same window id.
+    ~ForeignClient()
+    {
+        if (!gone_) destroyWindow();
+        runUntil([&] { return !WinIsWindow(0, window_); });
+        XCloseDisplay(display_);
+    }
     HWND window() const { return window_; }
     void destroyWindow()
     {
         XDestroyWindow(display_, window_);
         XSync(display_, False);
+        gone_ = true;
     }
     // The next event of the given type that reaches this client.
     bool next(int type, XEvent* event)
@@ -184,6 +192,7 @@ public:
 private:
     Display* display_;
     ::Window window_;
+    bool gone_ = false;
 };
 
 TEST_F(Input, MessagesToAForeignWindowArriveThereAsXEvents)
