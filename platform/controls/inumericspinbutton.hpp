@@ -18,10 +18,10 @@ std::optional<long> typedNumber(const IString& text, long lower, long upper);
 // A spin button over the whole numbers lower..upper (0..100 unless set), showing the value in
 // decimal. setValue shows any value, also one outside the range, unchanged.
 //
-// Its entry takes typed digits (and a leading minus sign where the range goes below 0), also
-// with SPBS_READONLY, which keeps out any other text. A typed number outside the range counts
-// as the nearest end; when the focus leaves after typing, the entry shows the value so taken
-// (an entry left empty shows the value it had).
+// Unless SPBS_READONLY (the value then changes only by spinning), its entry takes typed digits
+// and a leading minus sign where the range goes below 0, and no other text. A typed number
+// outside the range counts as the nearest end; when the focus leaves after typing, the entry
+// shows the value so taken (an entry left empty shows the value it had).
 class INumericSpinButton : public ISpinButton {
 public:
     static constexpr ULONG classDefaultStyle =
@@ -39,7 +39,6 @@ public:
 
 protected:
     bool spinBy(long steps) override;
-    bool takesTyping() const override { return true; }
     bool admitsTyped(const IString& text) const override;
     bool entryChanged() override;
     void entryLeft() override;

@@ -11,7 +11,7 @@
 
 constexpr ULONG SPBS_ALLCHARACTERS = 0x0000;
 constexpr ULONG SPBS_NUMERICONLY = 0x0001;
-constexpr ULONG SPBS_READONLY = 0x0002;  // no free text (a numeric one still takes a number)
+constexpr ULONG SPBS_READONLY = 0x0002;  // the value changes only by spinning
 constexpr ULONG SPBS_JUSTRIGHT = 0x0004;
 constexpr ULONG SPBS_JUSTLEFT = 0x0008;
 constexpr ULONG SPBS_JUSTCENTER = 0x000c;

@@ -204,29 +204,6 @@ TEST_F(SlideShowPagesTest, UndoRereadsTheStoredValuesAndClosingWritesTheShownOne
     EXPECT_EQ(stored.elementWithKey("Dir", app), "");
 }
 
-TEST_F(SlideShowPagesTest, TypedValuesAreHeldToTheRangesAndStored)
-{
-    addPages();
-    dialog->show();
-    auto* delay = child<INumericSpinButton>(25);
-    auto* scale = child<INumericSpinButton>(27);
-    ASSERT_TRUE(wintest::waitViewable(delay->handle()));
-    delay->setFocus();
-    ASSERT_TRUE(wintest::runUntil([&] { return delay->hasFocus(); }));
-    wintest::typeKey(XK_4);
-    wintest::typeKey(XK_2);
-    ASSERT_TRUE(wintest::runUntil([&] { return delay->value() == 42; }));
-    scale->setFocus();
-    ASSERT_TRUE(wintest::runUntil([&] { return scale->hasFocus(); }));
-    for (int i = 0; i < 3; ++i) wintest::typeKey(XK_9);
-    ASSERT_TRUE(wintest::runUntil([&] { return scale->text() == "999"; }));
-    EXPECT_EQ(scale->value(), 12) << "held to 1..12";
-    closeDialog();
-    IProfile stored = file();
-    EXPECT_EQ(stored.integerWithKey("Delay", app), 42);
-    EXPECT_EQ(stored.integerWithKey("Scale", app), 12);
-}
-
 TEST_F(SlideShowPagesTest, TheHelpPageListsItsTextsInOrder)
 {
     addPages();

@@ -78,6 +78,8 @@ TEST_F(SpinButton, KeysAndArrowsSpinInsideTheRangeFromAValueShownAsStored)
 
     clickAt(spin->handle(), spin->upArrowRect().center());
     ASSERT_TRUE(wintest::runUntil([&] { return spin->value() == 6; }));
+    // Typing into the read-only entry changes nothing.
+    typeKey(XK_9);
     clickAt(spin->handle(), spin->downArrowRect().center());
     ASSERT_TRUE(wintest::runUntil([&] { return spin->value() == 5; }));
     EXPECT_EQ(spin->text(), "5");
@@ -107,7 +109,7 @@ TEST(TypedNumber, IsTheNumberHeldToTheRange)
         EXPECT_EQ(typedNumber(c.text, c.lower, c.upper), c.value) << c.text << " in " << c.lower << ".." << c.upper;
 }
 
-// Typing into the field, as on the settings pages (read-only style: no text but a number).
+// Typing into a field that is not read-only.
 TEST_F(SpinButton, TypedDigitsSetTheValueInsideTheLimits)
 {
     const struct {
@@ -143,7 +145,7 @@ TEST_F(SpinButton, TypedDigitsSetTheValueInsideTheLimits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        INumericSpinButton spin(36, top.get(), top.get(), IRectangle(20, 20, 120, 44), settingsStyle);
+        INumericSpinButton spin(36, top.get(), top.get(), IRectangle(20, 20, 120, 44), settingsStyle & ~SPBS_READONLY);
         spin.setLimit(3);
         spin.setRange(c.lower, c.upper);
         spin.setValue(c.start);
