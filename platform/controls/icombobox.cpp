@@ -184,8 +184,8 @@ void IComboBox::listNotified(USHORT code)
 
 bool IComboBox::key(const IKeyboardEvent& event)
 {
-    if (event.isUpTransition() || !event.isVirtual()) return false;
-    USHORT vk = event.virtualKey();
+    if (event.isUpTransition()) return false;
+    USHORT vk = event.isVirtual() ? event.virtualKey() : 0;
     if (open_) {
         switch (vk) {
         case VK_ESC: closeList(false); return true;
@@ -199,21 +199,27 @@ bool IComboBox::key(const IKeyboardEvent& event)
         return true;
     }
     if (event.isAltDown() || event.isCtrlDown()) return false;
+    // On the closed box a key that shows another item chooses it, so that what shows is what
+    // the owner acts on.
     unsigned long current = selection();
-    switch (vk) {
-    case VK_UP:
-        if (count()) list_->moveSelection(current == notFound || current == 0 ? 0 : current - 1);
-        return true;
-    case VK_DOWN:
-        if (count()) list_->moveSelection(current == notFound ? 0 : current + 1);
-        return true;
-    case VK_NEWLINE:
-    case VK_ENTER:
-        if (current == notFound) return false;
-        notifyOwner(*this, CBN_ENTER);
-        return true;
-    default: return false;
+    bool used = list_->searchTyped(event);
+    if (!used) {
+        used = true;
+        switch (vk) {
+        case VK_UP: list_->moveSelection(current == notFound || current == 0 ? 0 : current - 1); break;
+        case VK_DOWN: list_->moveSelection(current == notFound ? 0 : current + 1); break;
+        case VK_HOME: list_->moveSelection(0); break;
+        case VK_END: list_->moveSelection(count() ? count() - 1 : 0); break;
+        case VK_NEWLINE:
+        case VK_ENTER:
+            if (current == notFound) return false;
+            notifyOwner(*this, CBN_ENTER);
+            return true;
+        default: return false;
+        }
     }
+    if (selection() != current) notifyOwner(*this, CBN_ENTER);
+    return true;
 }
 
 MRESULT IComboBox::defaultProcedure(IEvent& event)

@@ -5,9 +5,11 @@
 //
 // In the open list a click on an item, or Enter, chooses it: the list closes and the owner gets
 // CBN_LBSELECT (when the selection changed) and then CBN_ENTER. Escape, a press outside the list
-// and the loss of the focus close it and keep the selection it had. On the closed box, Up and
-// Down select the neighbouring item (CBN_LBSELECT), Enter confirms the selection (CBN_ENTER) and
-// Alt+Down or F4 open the list.
+// and the loss of the focus close it and keep the selection it had. On the closed box, Up, Down,
+// Home and End choose the neighbouring, first or last item (CBN_LBSELECT, then CBN_ENTER), Enter
+// confirms the selection (CBN_ENTER) and Alt+Down or F4 open the list. A typed character, in the
+// open list or on the closed box, goes on to the next item that starts with it, as in a list box;
+// on the closed box that chooses it too.
 //
 // Traps:
 // - The drop-down is a window of its own, so the box needs no room for it: minimumSize() is one

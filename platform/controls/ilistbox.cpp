@@ -449,17 +449,19 @@ void IListBox::notify(USHORT code)
         notifyOwner(*this, code);
 }
 
+bool IListBox::searchTyped(const IKeyboardEvent& event)
+{
+    if (event.isUpTransition() || event.isAltDown() || event.isCtrlDown() || !event.isCharacter()) return false;
+    unsigned char typed = static_cast<unsigned char>(event.character());
+    if (typed <= ' ' || typed >= 0x7f) return false;
+    if (unsigned long at = items_.nextStartingWith(char(typed), selection()); at != notFound) moveSelection(at);
+    return true;
+}
+
 bool IListBox::key(const IKeyboardEvent& event)
 {
     if (event.isUpTransition() || event.isAltDown()) return false;
-    // A printable character (not the space) moves on to the next item that starts with it.
-    if (event.isCharacter() && !event.isCtrlDown()) {
-        unsigned char typed = static_cast<unsigned char>(event.character());
-        if (typed > ' ' && typed < 0x7f) {
-            if (unsigned long at = items_.nextStartingWith(char(typed), selection()); at != notFound) moveSelection(at);
-            return true;
-        }
-    }
+    if (searchTyped(event)) return true;
     if (!event.isVirtual()) return false;
     unsigned long current = selection() == notFound ? top_ : selection();
     unsigned long page = std::max(1ul, visibleRows() - 1);

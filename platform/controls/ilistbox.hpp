@@ -161,6 +161,9 @@ private:
     void showRow(unsigned long index);
     void notify(USHORT code);
     bool key(const IKeyboardEvent& event);
+    // A printable character (not the space) moves the selection on to the next item that starts
+    // with it (IListItems::nextStartingWith); true when the key was such a character.
+    bool searchTyped(const IKeyboardEvent& event);
     bool mouse(IEvent& event);
 
     IListItems items_;

@@ -1,5 +1,7 @@
 // The class library's numeric spin button.
 #pragma once
+#include <optional>
+
 #include "platform/controls/ispinbutton.hpp"
 
 // The number that spinning `steps` times (negative: down) from value gives in lower..upper.
@@ -8,8 +10,18 @@
 // to the nearest end of the range, so one press always brings it back into the range.
 long spinNumber(long value, long lower, long upper, long steps);
 
+// The value that a typed text gives in lower..upper: the number held to the range; nothing
+// for a text that holds no number yet ("" or "-"). A number too long for a long lies beyond
+// the end its sign points to.
+std::optional<long> typedNumber(const IString& text, long lower, long upper);
+
 // A spin button over the whole numbers lower..upper (0..100 unless set), showing the value in
 // decimal. setValue shows any value, also one outside the range, unchanged.
+//
+// Unless SPBS_READONLY (the value then changes only by spinning), its entry takes typed digits
+// and a leading minus sign where the range goes below 0, and no other text. A typed number
+// outside the range counts as the nearest end; when the focus leaves after typing, the entry
+// shows the value so taken (an entry left empty shows the value it had).
 class INumericSpinButton : public ISpinButton {
 public:
     static constexpr ULONG classDefaultStyle =
@@ -27,7 +39,9 @@ public:
 
 protected:
     bool spinBy(long steps) override;
-    void entryChanged() override;
+    bool admitsTyped(const IString& text) const override;
+    bool entryChanged() override;
+    void entryLeft() override;
 
 private:
     long lower_ = 0;

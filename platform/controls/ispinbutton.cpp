@@ -43,6 +43,7 @@ ISpinButton& ISpinButton::setLimit(unsigned long characters)
 
 void ISpinButton::showText(const IString& text)
 {
+    typedSinceShown_ = false;
     line_.buffer.setText(text);
     IControl::setText(text);
 }
@@ -89,14 +90,15 @@ void ISpinButton::paint(IGraphicContext& context)
     context.fillRectangle(field, look::entryBackground);
     if (border_) context.draw3DEdge(field, IGraphicContext::sunken, look::edgeWidth);
     bool focused = hasFocus() && isEnabled();
+    bool editable = takesTyping();
     IRectangle box = textBox();
-    if (focused && readOnly_) {
-        // A read-only entry shows the focus as a selected value.
+    if (focused && !editable) {
+        // An entry without typing shows the focus as a selected value.
         line_.buffer.selectAll();
     }
-    line_.paint(context, box, font(), isEnabled() ? foregroundColor() : look::disabledText, focused && !readOnly_,
+    line_.paint(context, box, font(), isEnabled() ? foregroundColor() : look::disabledText, focused && editable,
                 focused);
-    if (readOnly_) line_.buffer.moveCaret(line_.buffer.text().size());
+    if (!editable) line_.buffer.moveCaret(line_.buffer.text().size());
     paintArrowButton(context, upArrowRect(), true, held_ > 0, isEnabled());
     paintArrowButton(context, downArrowRect(), false, held_ < 0, isEnabled());
 }
@@ -144,7 +146,7 @@ MRESULT ISpinButton::defaultProcedure(IEvent& event)
             startRepeat(+1);
         else if (downArrowRect().contains(point))
             startRepeat(-1);
-        else if (!readOnly_)
+        else if (takesTyping())
             line_.buffer.moveCaret(line_.positionAt(point.x(), textBox(), font()));
         refresh();
         return nullptr;
@@ -164,11 +166,17 @@ MRESULT ISpinButton::defaultProcedure(IEvent& event)
             }
             return MRFROMLONG(TRUE);
         }
-        switch (line_.key(key, readOnly_, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
+        IEditBuffer before = line_.buffer;
+        switch (line_.key(key, !takesTyping())) {
         case IEditLine::changed:
-            entryChanged();
+            if (!admitsTyped(line_.buffer.text())) {
+                line_.buffer = before;  // a key that would leave a text the entry does not hold does nothing
+                refresh();
+                return MRFROMLONG(TRUE);
+            }
+            typedSinceShown_ = true;
             IControl::setText(line_.buffer.text());
-            notifyOwner(*this, SPBN_CHANGE);
+            if (entryChanged()) notifyOwner(*this, SPBN_CHANGE);
             [[fallthrough]];
         case IEditLine::used: refresh(); return MRFROMLONG(TRUE);
         case IEditLine::notUsed: break;
@@ -176,7 +184,12 @@ MRESULT ISpinButton::defaultProcedure(IEvent& event)
         break;
     }
     case WM_SETFOCUS:
-        if (!event.parameter2().asUnsignedLong()) endSpin();
+        if (event.parameter2().asUnsignedLong()) {
+            if (takesTyping()) line_.buffer.selectAll();  // typing replaces the value
+        } else {
+            endSpin();
+            if (typedSinceShown_) entryLeft();
+        }
         notifyOwner(*this, event.parameter2().asUnsignedLong() ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
         break;
     default: break;

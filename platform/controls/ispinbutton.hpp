@@ -1,7 +1,9 @@
 // The class library's spin button: an entry with two arrow buttons beside it. A press on an
 // arrow spins once; held, it repeats (faster and faster with fast spin). Up and Down spin from
 // the keyboard. The owner gets SPBN_UPARROW or SPBN_DOWNARROW for every spin, SPBN_CHANGE when
-// the value changed and SPBN_ENDSPIN when the arrow or key is let go.
+// the value changed and SPBN_ENDSPIN when the arrow or key is let go. An entry that takes typing
+// gets its whole text selected with the focus, so that what is typed replaces the value; typing
+// that changes the value sends SPBN_CHANGE too.
 #pragma once
 #include "platform/controls/icontrol.hpp"
 #include "platform/controls/ientryfield.hpp"
@@ -45,8 +47,14 @@ protected:
     ISpinButton(ULONG style);
     // Moves the value by steps (negative: down) and shows it; true when it changed.
     virtual bool spinBy(long steps) = 0;
-    // The user typed into an editable entry: take the value from the text.
-    virtual void entryChanged() {}
+    // Whether the user may type into the entry at all, and whether a text that typing would
+    // leave there is one it may hold (the change is undone otherwise).
+    virtual bool takesTyping() const { return !readOnly_; }
+    virtual bool admitsTyped(const IString& text) const { return true; }
+    // The user changed the entry's text: take the value from it; true when the value changed.
+    virtual bool entryChanged() { return true; }
+    // The focus left the entry after typing: show the value as taken.
+    virtual void entryLeft() {}
     // The entry's text, as the value shows it.
     void showText(const IString& text);
     IString entryText() const { return line_.buffer.text(); }
@@ -67,7 +75,8 @@ private:
     bool readOnly_;
     bool fastSpin_;
     bool border_;
-    long held_ = 0;  // +1 or -1 while an arrow is held down
+    bool typedSinceShown_ = false;  // the text is the user's, not yet shown as the value
+    long held_ = 0;                 // +1 or -1 while an arrow is held down
     unsigned long repeats_ = 0;
     ITimer repeat_;
 };

@@ -213,3 +213,57 @@ TEST_F(NimbraTest, AModuleChosenInTheListWithMouseAndKeysIsPreviewedAndStored)
     EXPECT_TRUE(appState().lockupFlag);
     EXPECT_FALSE(window.previewPane()->isLogoVisible());
 }
+
+TEST_F(NimbraTest, AKeyOnTheClosedListPreviewsTheModuleItShows)
+{
+    Nimbra window("Nimbra GL 97c", false);
+    IComboBox* list = window.moduleList();
+    ASSERT_TRUE(wintest::waitViewable(list->handle()));
+    // The focus in the list, the list closed again.
+    wintest::clickAt(list->handle(), IPoint(list->size().width() / 2, list->size().height() / 2));
+    ASSERT_TRUE(wintest::runUntil([&] { return list->isListShowing(); }));
+    wintest::typeKey(XK_Escape);
+    ASSERT_TRUE(wintest::runUntil([&] { return !list->isListShowing(); }));
+    const struct {
+        unsigned long key;
+        bool shift;
+        const char* shown;
+    } steps[] = {
+        {XK_Down, false, "3D Lines"},
+        {XK_a, false, "Asteroids"},
+        {XK_End, false, "Warp"},
+        {XK_s, false, "Shark Tank"},
+        {XK_Home, false, Nimbra::inactiveName},
+        {XK_S, true, "Shark Tank"},
+        {XK_s, false, "Slide Show"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        const std::int32_t module = screenSaverModules().indexOf(step.shown);
+        wintest::typeKey(step.key, step.shift);
+        ASSERT_TRUE(wintest::runUntil([&] {
+            return list->selection() != IComboBox::notFound && list->itemText(list->selection()) == step.shown &&
+                   window.previewedIndex() == module;
+        }));
+        EXPECT_FALSE(list->isListShowing());
+        EXPECT_EQ(user().elementWithKey("Module", "NimGL"), step.shown);
+        EXPECT_EQ(appState().lockupFlag, module >= 0);
+        EXPECT_EQ(window.previewPane()->isLogoVisible(), module < 0);
+    }
+
+    // The settings button acts on the module shown.
+    IString title;
+    ULONG timer = platformStartTimer(50, [&] {
+        auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(WinQueryActiveWindow(HWND_DESKTOP)));
+        if (frame && frame != &window) {
+            title = frame->title();
+            frame->close();
+        }
+    });
+    HWND settings = WinWindowFromID(WinWindowFromID(window.handle(), Nimbra::controlRowId), Nimbra::BTN_SETTINGS);
+    ASSERT_NE(settings, 0u);
+    wintest::clickAt(settings, IPoint(4, 4));
+    EXPECT_TRUE(wintest::runUntil([&] { return !title.empty(); }));
+    platformStopTimer(timer);
+    EXPECT_EQ(title, "Slide Show Settings");
+}

@@ -373,6 +373,35 @@ TEST_F(SlideShowDirectoryButtonTest, AnEnteredItemGoesBelowThePathInTheField)
     EXPECT_EQ(cwd(), start);
 }
 
+TEST_F(SlideShowDirectoryButtonTest, ATypedLetterMovesTheListAndEnterEntersTheItem)
+{
+    IListBox* list = nullptr;
+    auto selected = [&] {
+        return list->selection() == IListBox::notFound ? IString() : list->itemText(list->selection());
+    };
+    runDialog({
+        [&](DirectoryDialog& shown) {
+            list = dynamic_cast<IListBox*>(
+                IWindow::windowWithHandle(WinWindowFromID(shown.client()->handle(), DirectoryDialog::listId)));
+            list->setFocus();
+            return true;
+        },
+        [&](DirectoryDialog&) {
+            if (!list->hasFocus()) return false;
+            wintest::typeKey(XK_b);
+            wintest::typeKey(XK_Return);
+            return true;
+        },
+        [&](DirectoryDialog& shown) {
+            if (field(shown) != (dir + "/tree/beta").c_str()) return false;
+            wintest::typeKey(XK_I, true);  // "..", "inner": whatever the case
+            return true;
+        },
+        [&](DirectoryDialog& shown) { return selected() == "inner" && press(shown, DirectoryDialog::cancelId); },
+    });
+    EXPECT_EQ(cwd(), start);
+}
+
 // HOME set for the test's length.
 class ScopedHome {
 public:

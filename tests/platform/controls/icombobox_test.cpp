@@ -74,7 +74,9 @@ TEST_F(ComboBox, KeysMoveTheSelectionAndEscapeOrAnOutsideClickCloses)
     ASSERT_TRUE(wintest::runUntil([&] { return combo->selection() == 2; }));
     typeKey(XK_Up);
     ASSERT_TRUE(wintest::runUntil([&] { return combo->selection() == 1; }));
-    EXPECT_EQ(codes(), (std::vector<USHORT>{CBN_LBSELECT, CBN_LBSELECT, CBN_LBSELECT}));
+    // On the closed box each key that shows another item chooses it.
+    EXPECT_EQ(codes(),
+              (std::vector<USHORT>{CBN_LBSELECT, CBN_ENTER, CBN_LBSELECT, CBN_ENTER, CBN_LBSELECT, CBN_ENTER}));
 
     // In the open list the keys move the highlight; Escape keeps the old selection.
     clickCentre(*combo);
@@ -100,6 +102,70 @@ TEST_F(ComboBox, KeysMoveTheSelectionAndEscapeOrAnOutsideClickCloses)
     ASSERT_TRUE(wintest::runUntil([&] { return !combo->isListShowing(); }));
     EXPECT_EQ(combo->selection(), combo->count() - 1);
     EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(ComboBox, KeysOnTheClosedBoxChooseWhatTheyShow)
+{
+    // " << Inactive >>", "3D Lines", "Asteroids", "Bubbles", "Color Cube", "DNA", "Droplets", "Warp"
+    const std::vector<USHORT> chosen{CBN_LBSELECT, CBN_ENTER};
+    const struct {
+        KeySym key;
+        bool shift;
+        unsigned long selected;
+        bool chooses;
+    } steps[] = {
+        {XK_d, false, 5, true},                             // the first item starting so
+        {XK_d, false, 6, true},                             // again: the next one
+        {XK_D, true, 5, true},                              // round to the first, whatever the case
+        {XK_z, false, 5, false},                            // none starts so
+        {XK_w, false, 7, true},   {XK_w, false, 7, false},  // the only one: it stays
+        {XK_3, false, 1, true},   {XK_Home, false, 0, true},  {XK_Home, false, 0, false},
+        {XK_End, false, 7, true}, {XK_Down, false, 7, false}, {XK_Up, false, 6, true},
+    };
+    combo->setFocus();
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->hasFocus(); }));
+    // F2, which the closed box passes on to its owner, marks where a key has been processed.
+    auto f2Presses = [&] {
+        long n = 0;
+        for (const auto& m : received(WM_CHAR))
+            n += SHORT2FROMMP(m.mp2) == VK_F1 + 1 && !(SHORT1FROMMP(m.mp1) & KC_KEYUP);
+        return n;
+    };
+    for (const auto& step : steps) {
+        wintest::Recorder::clear();
+        typeKey(step.key, step.shift);
+        typeKey(XK_F2);
+        ASSERT_TRUE(wintest::runUntil([&] { return f2Presses() > 0; }));
+        EXPECT_EQ(combo->selection(), step.selected) << XKeysymToString(step.key);
+        EXPECT_EQ(codes(), step.chooses ? chosen : std::vector<USHORT>{}) << XKeysymToString(step.key);
+        EXPECT_FALSE(combo->isListShowing());
+    }
+}
+
+TEST_F(ComboBox, ALetterInTheOpenListMovesItsHighlight)
+{
+    combo->setFocus();
+    clickCentre(*combo);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->isListShowing(); }));
+    typeKey(XK_c);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->selection() == 4; }));
+    typeKey(XK_B, true);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->selection() == 3; }));
+    EXPECT_TRUE(combo->isListShowing());
+    EXPECT_EQ(codes(), std::vector<USHORT>{CBN_SHOWLIST}) << "nothing is chosen while the list is open";
+    typeKey(XK_Return);
+    ASSERT_TRUE(wintest::runUntil([&] { return !combo->isListShowing(); }));
+    EXPECT_EQ(combo->selection(), 3u);
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CBN_SHOWLIST, CBN_LBSELECT, CBN_ENTER}));
+
+    // Escape keeps the choice from before the list opened.
+    clickCentre(*combo);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->isListShowing(); }));
+    typeKey(XK_w);
+    ASSERT_TRUE(wintest::runUntil([&] { return combo->selection() == 7; }));
+    typeKey(XK_Escape);
+    ASSERT_TRUE(wintest::runUntil([&] { return !combo->isListShowing(); }));
+    EXPECT_EQ(combo->selection(), 3u);
 }
 
 TEST_F(ComboBox, TheClosedBoxIsOneRowHighAndShowsTheSelection)
