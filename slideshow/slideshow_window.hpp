@@ -67,7 +67,8 @@ private:
     int delay_ = 15;
     int includeSubdirectories_ = 0;
     int scale_ = 1;
-    // What has been said: the pictures by name (as the extension says) and those that gave nothing.
+    // For the lines about a list that gives nothing: how many names are pictures by their
+    // extension, and which of them have given nothing.
     int pictureCount_ = 0;
     int failedCount_ = 0;
     std::vector<bool> failed_;
