@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,22 +34,25 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// Calls visit(name, status) for every entry of the directory that does not begin with a dot.
+// Calls visit(name) for every entry of the directory that does not begin with a dot; returns 0,
+// or the errno with which the directory could not be opened.
 template <typename Visit>
-void eachEntry(const std::string& directory, Visit visit)
+int eachEntry(const std::string& directory, Visit visit)
 {
     std::unique_ptr<DIR, DirCloser> dir(opendir(directory.empty() ? "." : directory.c_str()));
-    if (!dir) return;
+    if (!dir) return errno;
     while (dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.') continue;
         visit(std::string(entry->d_name));
     }
+    return 0;
 }
 
 // Directory and name pattern stay apart, so a directory name that holds "*" or "?" is no pattern.
-void scanOne(FileList& list, const std::string& directory, const std::string& namePattern)
+// Returns eachEntry's answer.
+int scanOne(FileList& list, const std::string& directory, const std::string& namePattern)
 {
-    eachEntry(directory, [&](const std::string& name) {
+    return eachEntry(directory, [&](const std::string& name) {
         if (fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) return;
         std::string path = directory + name;
         struct stat info {};
@@ -61,7 +65,10 @@ void scanOne(FileList& list, const std::string& directory, const std::string& na
 void FileList::build(const IString& pattern, bool recursive)
 {
     std::string text = pattern.str();
-    if (text.empty()) return;
+    if (text.empty()) {
+        folderError_ = ENOENT;
+        return;
+    }
     if (text.find_first_of("*?") == std::string::npos) text += text.back() == '/' ? "*" : "/*";
     if (recursive)
         scanTree(IString(text));
@@ -72,7 +79,7 @@ void FileList::build(const IString& pattern, bool recursive)
 void FileList::scanDirectory(const IString& pattern)
 {
     Split split = splitPattern(pattern.str());
-    scanOne(*this, split.directory, split.namePattern);
+    folderError_ = scanOne(*this, split.directory, split.namePattern);
 }
 
 void FileList::scanTree(const IString& pattern)
@@ -82,13 +89,17 @@ void FileList::scanTree(const IString& pattern)
     // in reverse so that they are searched in the order they were found.
     std::vector<std::string> pending{split.directory};
     std::set<std::pair<dev_t, ino_t>> seen;
-    while (!pending.empty()) {
+    for (bool top = true; !pending.empty(); top = false) {
         std::string directory = std::move(pending.back());
         pending.pop_back();
         struct stat self {};
-        if (stat(directory.empty() ? "." : directory.c_str(), &self) != 0) continue;
+        if (stat(directory.empty() ? "." : directory.c_str(), &self) != 0) {
+            if (top) folderError_ = errno;
+            continue;
+        }
         if (!seen.insert({self.st_dev, self.st_ino}).second) continue;
-        scanOne(*this, directory, split.namePattern);
+        const int error = scanOne(*this, directory, split.namePattern);
+        if (top) folderError_ = error;
         std::vector<std::string> subdirectories;
         eachEntry(directory, [&](const std::string& name) {
             std::string path = directory + name;

@@ -93,8 +93,11 @@ Picture loadImage(ImageRequest& request)
         case imageTypeEmbeddedJpeg: return extractEmbeddedJpeg(request);
         default: return nullptr;
         }
-    } catch (const IException&) {
-        return nullptr;  // damaged input: the readers' own way of saying "no picture"
+    } catch (const IException& e) {
+        // Damaged input, the readers' way of saying "no picture": said once per file, as the
+        // readers' own lines are, since the slide show may try the file on every tick.
+        platformLogOnceFor(request.path.c_str(), "%s: %s", request.path.c_str(), e.what());
+        return nullptr;
     } catch (const std::exception& e) {
         // Out of memory, say: not the file's fault, so it is said.
         platformLog("%s: cannot be loaded: %s", request.path.c_str(), e.what());

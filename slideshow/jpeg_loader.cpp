@@ -71,12 +71,14 @@ struct JpegErrorManager {
     const char* path;
 };
 
-// libjpeg's messages, through the one log and with the file they are about.
+// libjpeg's messages, through the one log and with the file they are about, once per file: the
+// slide show may try a damaged file on every tick.
 void jpegOutputMessage(j_common_ptr cinfo)
 {
     char message[JMSG_LENGTH_MAX] = {};
     (*cinfo->err->format_message)(cinfo, message);
-    platformLog("%s: %s", reinterpret_cast<JpegErrorManager*>(cinfo->err)->path, message);
+    const char* path = reinterpret_cast<JpegErrorManager*>(cinfo->err)->path;
+    platformLogOnceFor(path, "%s: %s", path, message);
 }
 
 void jpegErrorExit(j_common_ptr cinfo)
@@ -261,7 +263,7 @@ Picture readJpegFile(ImageRequest& request)
 {
     std::FILE* file = openImageFile(request.path.c_str());
     if (!file) {
-        platformLog("can't open %s", request.path.c_str());
+        platformLogOnceFor(request.path.c_str(), "can't open %s", request.path.c_str());
         return nullptr;
     }
     Picture picture = readJpegStream(file, request);

@@ -20,8 +20,12 @@ struct PictHeader {
     RGB2 palette[256] = {};
 };
 
-// The reader's lines go through the one log, with the file they are about.
-void formatError(const char* file) { platformLog("%s: << PICT ERROR : Unrecognized PICT format >>", file); }
+// The reader's lines go through the one log, with the file they are about, once per file: the
+// slide show may try a damaged file on every tick.
+void formatError(const char* file)
+{
+    platformLogOnceFor(file, "%s: << PICT ERROR : Unrecognized PICT format >>", file);
+}
 
 // Reads the fixed sequence up to the pixel rows; false (after its message) when it is not one.
 bool readHeader(ByteReader& in, PictHeader& h, const char* file)
@@ -40,7 +44,7 @@ bool readHeader(ByteReader& in, PictHeader& h, const char* file)
         in.skip(8);
         const std::uint8_t* packType = in.take(2);
         if (packType[0] != 0 || packType[1] != 0) {
-            platformLog("%s: << PICT ERROR : Unrecognized PICT pack type >>", file);
+            platformLogOnceFor(file, "%s: << PICT ERROR : Unrecognized PICT pack type >>", file);
             return false;
         }
         in.skip(34 + 6);
@@ -59,7 +63,7 @@ bool readHeader(ByteReader& in, PictHeader& h, const char* file)
 
 void rowBytesError(const char* file, int read, int expected)
 {
-    platformLog("%s: << PICT ERROR - only %d row bytes read, %d expected >>", file, read, expected);
+    platformLogOnceFor(file, "%s: << PICT ERROR - only %d row bytes read, %d expected >>", file, read, expected);
 }
 
 }  // namespace
@@ -111,11 +115,11 @@ Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
                 }
             }
             if (outside) {
-                platformLog(
-                    "%s: << PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
-                    "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>",
-                    request.path.c_str(), h.width, h.height, outWidth, outHeight, divisor, int(holder.rowStride()), r,
-                    decoded);
+                platformLogOnceFor(request.path.c_str(),
+                                   "%s: << PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
+                                   "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>",
+                                   request.path.c_str(), h.width, h.height, outWidth, outHeight, divisor,
+                                   int(holder.rowStride()), r, decoded);
                 return nullptr;
             }
             if (cut) break;
@@ -133,7 +137,8 @@ Picture readPictFile(ImageRequest& request)
 {
     auto bytes = readImageFile(request.path.c_str());
     if (!bytes) {
-        platformLog("<< PICT ERROR : Failed attempt to open PICT file %s >>", request.path.c_str());
+        platformLogOnceFor(request.path.c_str(), "<< PICT ERROR : Failed attempt to open PICT file %s >>",
+                           request.path.c_str());
         return nullptr;
     }
     return decodePict(*bytes, request);

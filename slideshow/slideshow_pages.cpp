@@ -2,9 +2,6 @@
 
 #include "slideshow/slideshow_settings.hpp"
 
-#include <array>
-#include <string_view>
-
 #include "module/bitmap_button.hpp"
 #include "module/settings_dialog.hpp"
 #include "platform/controls/icheckbox.hpp"
@@ -14,6 +11,7 @@
 #include "platform/controls/ipushbutton.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/profile/iprofile.hpp"
+#include "platform/resource/resource.hpp"
 #include "slideshow/directory_dialog.hpp"
 
 namespace {
@@ -27,44 +25,6 @@ const char* const helpLines[] = {
     "Scale:  maximum scaling of images",
     "Undo:  undo all changes",
 };
-
-// The directory button's picture, a closed folder; '.' is the button's grey, which it leaves
-// out.
-using Art = std::array<std::string_view, 16>;
-constexpr Art folderArt = {
-    "................", "................", "..kkkkk.........", ".kwwwwwk........",
-    ".kwyyyyykkkkkkk.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.", ".kwyyyyyyyyyyok.",
-    ".kwyyyyyyyyyyok.", ".kooooooooooook.", ".kkkkkkkkkkkkkk.", "................",
-};
-constexpr bool wellFormed(const Art& art)
-{
-    for (std::string_view line : art)
-        if (line.size() != 16) return false;
-    return true;
-}
-static_assert(wellFormed(folderArt));
-
-// Pressed, the picture sinks one pixel right and down, as the other picture buttons do.
-IGBitmap folderPicture(bool pressed)
-{
-    PixelRecord record = makePixelRecord(16, 16, 4);
-    record.palette[0] = {204, 204, 204};  // the button's grey
-    record.palette[1] = {0, 0, 0};
-    record.palette[2] = {255, 255, 255};
-    record.palette[3] = {248, 208, 88};
-    record.palette[4] = {168, 128, 24};
-    const int shift = pressed ? 1 : 0;
-    for (int line = 0; line < 16; ++line) {
-        for (int column = 0; column < 16; ++column) {
-            int fromLine = line - shift, fromColumn = column - shift;
-            char key = fromLine < 0 || fromColumn < 0 ? '.' : folderArt[fromLine][fromColumn];
-            int index = key == 'k' ? 1 : key == 'w' ? 2 : key == 'y' ? 3 : key == 'o' ? 4 : 0;
-            setPixelIndex(record, column, 15 - line, index);
-        }
-    }
-    return IGBitmap(record);
-}
 
 IFrameWindow* frameOf(IWindow* window)
 {
@@ -101,8 +61,10 @@ SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook) : IMultiCellCa
     directory_ = autoDelete(new IEntryField(directoryId, this, this));
     addToCell(directory_, 2, 3, 3, 1);
 
-    directoryButton_ = autoDelete(
-        new BitmapButton(directoryButtonId, this, this, folderPicture(false), folderPicture(true), IRectangle()));
+    // The system-menu bitmaps, raised and pressed.
+    directoryButton_ =
+        autoDelete(new BitmapButton(directoryButtonId, this, this, IGBitmap(systemBitmapModule(), SBMP_SYSMENU),
+                                    IGBitmap(systemBitmapModule(), SBMP_SYSMENUDEP), IRectangle()));
     addToCell(directoryButton_, 5, 3);
 
     subdirectories_ = autoDelete(new ICheckBox(subdirectoriesId, this, this));

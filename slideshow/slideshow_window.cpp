@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "module/settings.hpp"
@@ -21,6 +22,16 @@ namespace {
 constexpr unsigned long firstTickMs = 1000;
 
 }  // namespace
+
+int randomIndex(int count)
+{
+    if (count <= 1) return 0;
+    constexpr std::uint64_t span = SYS_RAND_MAX + 1;
+    std::uint64_t value = std::uint64_t(sysRand());
+    for (std::uint64_t range = span; range < std::uint64_t(count); range *= span)
+        value = value * span + std::uint64_t(sysRand());
+    return int(value % std::uint64_t(count));
+}
 
 long displayColorCount()
 {
@@ -70,6 +81,17 @@ void SlideShow::buildFileList()
     fileList_.clear();
     fileList_.build(directory_, includeSubdirectories_ != 0);
     count_ = fileList_.count();
+
+    // Under a daemon a black screen says nothing: the folder that gives no picture is named once.
+    pictureCount_ = 0;
+    failedCount_ = 0;
+    failed_.assign(std::size_t(count_), false);
+    for (int i = 0; i < count_; ++i)
+        if (identifyImageFile(fileList_.name(i)) != imageTypeNone) ++pictureCount_;
+    if (const int error = fileList_.folderError())
+        platformLogOnce("the slide show cannot read the folder \"%s\": %s", directory_.c_str(), std::strerror(error));
+    else if (pictureCount_ == 0)
+        platformLogOnce("the slide show finds no picture in \"%s\"", directory_.c_str());
 }
 
 void SlideShow::tick()
@@ -83,30 +105,44 @@ void SlideShow::tick()
         currentIndex_ = 0;
     } else {
         int next;
-        do next = sysRand() % count_;
+        do next = randomIndex(count_);
         while (next == currentIndex_);
         currentIndex_ = next;
     }
-    for (int retries = 0; !loadPicture() && retries < maximumRetries; ++retries) currentIndex_ = sysRand() % count_;
+    for (int retries = 0; !loadPicture() && retries < maximumRetries; ++retries) currentIndex_ = randomIndex(count_);
 }
 
 bool SlideShow::loadPicture()
 {
     const IString& name = fileList_.name(currentIndex_);
-    if (identifyImageFile(name) == imageTypeNone || !checkImagePath(name)) return false;
+    if (identifyImageFile(name) == imageTypeNone) return false;  // no picture: nothing to say
+    if (!checkImagePath(name)) return cannotShow();
 
     const ISize windowSize = size();
     const bool fewColors = displayColorCount() <= 256;
     ImageRequest request = fitRequest(name, int(windowSize.width()), int(windowSize.height()), fewColors ? 8 : 24);
     if (fewColors) request.reduceColors = 1;
     Picture record = loadImage(request);
-    if (!record) return false;
+    if (!record) return cannotShow();
 
     // Only the bitmap is kept; the record goes when this returns.
     picture_ = std::make_unique<IGBitmap>(*record);
     stretched_.reset();
     WinInvalidateRect(handle(), nullptr, TRUE);
     return true;
+}
+
+bool SlideShow::cannotShow()
+{
+    const char* name = fileList_.name(currentIndex_).c_str();
+    // Keyed by the file, so a reader that has already complained about it is not repeated.
+    platformLogOnceFor(name, "%s: the slide show cannot read this picture", name);
+    if (!failed_[std::size_t(currentIndex_)]) {
+        failed_[std::size_t(currentIndex_)] = true;
+        if (++failedCount_ == pictureCount_)
+            platformLogOnce("the slide show finds no picture that it can read in \"%s\"", directory_.c_str());
+    }
+    return false;
 }
 
 bool SlideShow::paintWindow(IPaintEvent& event)

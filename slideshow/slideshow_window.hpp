@@ -2,6 +2,7 @@
 // fitted to the window and painted centred on black, enlarged at most Scale times.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/base/istring.hpp"
 #include "platform/controls/icanvas.hpp"
@@ -50,6 +51,9 @@ protected:
 private:
     // The "SlideShow" application of the settings file over the defaults.
     void loadSettings();
+    // Names the picture at the current index, which gives nothing, once per process; says so once
+    // when no picture of the list has given anything. Returns false.
+    bool cannotShow();
     // The picture at the drawn size, made once per size.
     const IGBitmap& pictureSized(const ISize& size);
 
@@ -63,7 +67,17 @@ private:
     int delay_ = 15;
     int includeSubdirectories_ = 0;
     int scale_ = 1;
+    // For the lines about a list that gives nothing: how many names are pictures by their
+    // extension, and which of them have given nothing.
+    int pictureCount_ = 0;
+    int failedCount_ = 0;
+    std::vector<bool> failed_;
 };
+
+// A random index from 0 to count - 1 from the thread's one generator: sysRand() % count while
+// the count fits the generator's 15 bits, else as many draws as the count needs, 15 bits each,
+// so that every file of a folder of any size can come up.
+int randomIndex(int count);
 
 // The number of colours the display shows, from its default visual; asked once.
 long displayColorCount();

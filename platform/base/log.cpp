@@ -6,7 +6,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,17 @@ void writeLine(const char* line, std::size_t length)
     }
 }
 
+// True the first time a key is met. Lines and keys are kept apart, so a key never silences a line.
+bool firstTime(char kind, std::string_view key)
+{
+    static std::mutex lock;
+    static auto* said = new std::set<std::string>;  // never destroyed: threads may log at exit
+    std::string entry(1, kind);
+    entry += key;
+    std::lock_guard guard(lock);
+    return said->insert(std::move(entry)).second;
+}
+
 }  // namespace
 
 void platformLog(const char* format, ...)
@@ -52,11 +65,16 @@ void platformLogOnce(const char* format, ...)
     va_start(arguments, format);
     const std::size_t length = formatLine(line, format, arguments);
     va_end(arguments);
-    static std::mutex lock;
-    static auto* written = new std::set<std::string>;  // never destroyed: threads may log at exit
-    {
-        std::lock_guard guard(lock);
-        if (!written->emplace(line, length).second) return;
-    }
+    if (firstTime('l', std::string_view(line, length))) writeLine(line, length);
+}
+
+void platformLogOnceFor(const char* key, const char* format, ...)
+{
+    if (!firstTime('k', key ? key : "")) return;
+    char line[lineSize];
+    va_list arguments;
+    va_start(arguments, format);
+    const std::size_t length = formatLine(line, format, arguments);
+    va_end(arguments);
     writeLine(line, length);
 }

@@ -1,5 +1,6 @@
 #include "platform/resource/resource.hpp"
 
+#include "platform/base/log.hpp"
 #include "platform/module/module.hpp"
 
 #include <algorithm>
@@ -97,6 +98,23 @@ std::optional<DialogTemplate> resourceDialog(HMODULE module, ULONG id)
     result.frame = toItem(dialog->items[0]);
     for (ULONG i = 1; i < dialog->count; ++i) result.controls.push_back(toItem(dialog->items[i]));
     return result;
+}
+
+HMODULE systemBitmapModule()
+{
+    // A handle of this very library, found from one of its functions and kept for the process.
+    static const HMODULE self = [] {
+        Dl_info info{};
+        void* handle = nullptr;
+        if (dladdr(reinterpret_cast<void*>(&systemBitmapModule), &info) != 0 && info.dli_fname)
+            handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        if (!handle) {
+            const char* why = dlerror();
+            platformLog("the system bitmaps cannot be found: %s", why ? why : "the library is not known");
+        }
+        return HMODULE(handle);
+    }();
+    return self;
 }
 
 LONG WinLoadString(HAB, HMODULE module, ULONG id, LONG max, char* buffer)

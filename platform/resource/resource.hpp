@@ -46,6 +46,12 @@ std::span<const HelpTableEntry> resourceHelpTable(HMODULE module, ULONG id);
 std::span<const HelpSubtableEntry> resourceHelpSubtable(HMODULE module, ULONG id);
 std::optional<DialogTemplate> resourceDialog(HMODULE module, ULONG id);
 
+// The system bitmaps: pictures of the platform's own, bitmap resources of systemBitmapModule().
+constexpr ULONG SBMP_SYSMENU = 1;     // the system-menu button
+constexpr ULONG SBMP_SYSMENUDEP = 2;  // the same, pressed
+// The library that holds the system bitmaps: the platform library itself.
+HMODULE systemBitmapModule();
+
 // Copies string `id` into buffer (at most max - 1 bytes and a terminating zero) and returns the
 // number of bytes copied; 0, with an empty buffer when there is one, if the string is absent.
 LONG WinLoadString(HAB hab, HMODULE module, ULONG id, LONG max, char* buffer);

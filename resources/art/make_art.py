@@ -12,6 +12,8 @@ bytes. Files written:
     test.bmp/_down        background, which the buttons draw transparent; _down is the pressed
     help.bmp/_down        picture
     title00..11.bmp       43 x 19, 8 bpp, 40-byte header: the title-bar logo, one turn of its ring
+    sysmenu.bmp/_dep      20 x 18, 4 bpp, 40-byte header: the platform's system bitmaps of the
+                          system-menu button, raised and pressed (depressed); pale grey is its face
 """
 
 import math
@@ -357,6 +359,34 @@ def button(art, pressed):
     return grid
 
 
+# The system-menu button: the platform's look (look.hpp), a bar on a raised face.
+SYSTEM_PALETTE = [(0, 0, 0), (64, 64, 64), (128, 128, 128), (255, 255, 255), PALE_GREY] + [(0, 0, 0)] * 11
+
+
+def system_menu(pressed, width=20, height=18):
+    """Rows top-down: an outer dark ring, a 2-pixel 3-D edge lit from the upper left (sunken when
+    pressed), the face, and the menu bar in the middle, one pixel right and down when pressed."""
+    dark, shadow, light, face, ink = 1, 2, 3, 4, 0
+    upper, lower = (shadow, light) if pressed else (light, shadow)
+    grid = [[face] * width for _ in range(height)]
+    for y in range(height):
+        for x in range(width):
+            ring = min(x, y, width - 1 - x, height - 1 - y)
+            if ring == 0:
+                grid[y][x] = dark
+            elif ring <= 2:
+                # The upper left triangle of the edge is lit, the lower right is in shadow.
+                near_upper_left = x - 1 < ring or y - 1 < ring
+                far = width - 1 - x < ring + 1 or height - 1 - y < ring + 1
+                grid[y][x] = upper if near_upper_left and not far else lower
+    shift = 1 if pressed else 0
+    left, top = (width - 10) // 2 + shift, (height - 3) // 2 + shift
+    for y in range(top, top + 3):
+        for x in range(left, left + 10):
+            grid[y][x] = ink
+    return grid
+
+
 def title_palette():
     """6 x 6 x 6 colour cube, then a ramp of 40 greys."""
     palette = [(r * 51, g * 51, b * 51) for r in range(6) for g in range(6) for b in range(6)]
@@ -413,6 +443,8 @@ def main(argv):
     for name, art in (("settings", SETTINGS), ("test", TEST), ("help", HELP)):
         write_indexed(os.path.join(out, name + ".bmp"), 16, 16, 4, BUTTON_PALETTE, button(art, False))
         write_indexed(os.path.join(out, name + "_down.bmp"), 16, 16, 4, BUTTON_PALETTE, button(art, True))
+    write_indexed(os.path.join(out, "sysmenu.bmp"), 20, 18, 4, SYSTEM_PALETTE, system_menu(False))
+    write_indexed(os.path.join(out, "sysmenu_dep.bmp"), 20, 18, 4, SYSTEM_PALETTE, system_menu(True))
     palette, cache = title_palette(), {}
     for frame in range(12):
         write_indexed(os.path.join(out, "title%02d.bmp" % frame), 43, 19, 8, palette,

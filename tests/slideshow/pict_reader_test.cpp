@@ -11,15 +11,30 @@ struct Written {
     std::string errors, output;
 };
 
-Picture decodeBytes(const Bytes& bytes, int targetWidth = -1, int targetHeight = -1, Written* written = nullptr)
+// The reader says once per file what it finds wrong, so each call decodes under a name of its
+// own, "mac.pict" in a folder of its own; what was written names it "mac.pict".
+std::string asMacPict(std::string text, const std::string& name)
 {
-    ImageRequest request = fitRequest("mac.pict", targetWidth, targetHeight);
+    for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), "mac.pict");
+    return text;
+}
+
+std::string freshName()
+{
+    static int calls = 0;
+    return "pict-" + std::to_string(++calls) + "/mac.pict";
+}
+
+Picture decodeBytes(const Bytes& bytes, int targetWidth = -1, int targetHeight = -1, Written* out = nullptr,
+                    const std::string& name = freshName())
+{
+    ImageRequest request = fitRequest(name, targetWidth, targetHeight);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     Picture pic = decodePict(bytes, request);
     std::string output = testing::internal::GetCapturedStdout();
     std::string errors = testing::internal::GetCapturedStderr();
-    if (written) *written = {errors, output};
+    if (out) *out = {asMacPict(errors, name), asMacPict(output, name)};
     return pic;
 }
 
@@ -198,11 +213,33 @@ TEST(Pict, CutFileThroughTheLoaderShowsItsDecodedRows)
 TEST(Pict, OpenFailureIsWritten)
 {
     ImageRequest request;
-    request.path = "/nonexistent/mac.pict";
+    request.path = IString("/nonexistent/" + freshName());
     testing::internal::CaptureStderr();
     EXPECT_EQ(loadImage(request), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "nimgl: << PICT ERROR : Failed attempt to open PICT file /nonexistent/mac.pict >>\n");
+              "nimgl: << PICT ERROR : Failed attempt to open PICT file " + request.path.str() + " >>\n");
+}
+
+// The slide show may try a damaged file on every tick: its complaint is said once per file, the
+// first one, whatever the later tries would say; another file has its own.
+TEST(Pict, AComplaintIsSaidOncePerFile)
+{
+    PictSpec damaged;
+    damaged.storedRowBytes = 10;
+    PictSpec beyond;
+    beyond.extraRows = 3;
+    const std::string name = freshName(), other = freshName();
+    Written first, again, otherFile;
+    EXPECT_EQ(decodeBytes(makePict(damaged), -1, -1, &first, name), nullptr);
+    EXPECT_EQ(first.errors, "nimgl: mac.pict: << PICT ERROR - only 10 row bytes read, 8 expected >>\n");
+    for (int target : {-1, 64}) {
+        EXPECT_EQ(decodeBytes(makePict(damaged), target, target, &again, name), nullptr);
+        EXPECT_EQ(again.errors, "") << target;
+        EXPECT_EQ(decodeBytes(makePict(beyond), target, target, &again, name), nullptr);
+        EXPECT_EQ(again.errors, "") << "another complaint about the same file, for " << target;
+    }
+    EXPECT_EQ(decodeBytes(makePict(beyond), -1, -1, &otherFile, other), nullptr);
+    EXPECT_NE(otherFile.errors.find("<< PICT Output Error"), std::string::npos) << otherFile.errors;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "slideshow/slideshow_settings.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,8 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "module/bitmap_button.hpp"
 #include "module/settings_dialog.hpp"
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/ientryfield.hpp"
@@ -26,6 +30,7 @@
 #include "platform/controls/istatictext.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "platform/resource/resource.hpp"
 #include "slideshow/directory_dialog.hpp"
 #include "slideshow/slideshow_pages.hpp"
 #include "tests/support/scratch_folder.hpp"
@@ -157,6 +162,73 @@ TEST_F(SlideShowPagesTest, ControlsSitInTheirCellsWithTheirTexts)
     EXPECT_EQ(delay->upperLimit(), 300);
     EXPECT_EQ(scale->lowerLimit(), 1);
     EXPECT_EQ(scale->upperLimit(), 12);
+}
+
+// The directory button shows the system bitmaps: the system-menu button, and while mouse button 1
+// holds it the pressed one. Moved off before the release, it shows the raised one again and opens
+// nothing.
+TEST_F(SlideShowPagesTest, TheDirectoryButtonShowsTheSystemMenuBitmaps)
+{
+    addPages();
+    const IGBitmap raised(systemBitmapModule(), SBMP_SYSMENU);
+    const IGBitmap pressed(systemBitmapModule(), SBMP_SYSMENUDEP);
+    ASSERT_EQ(raised.size(), pressed.size());
+    auto* button = child<IControl>(SlideShowSettingsPage::directoryButtonId);
+    ASSERT_NE(button, nullptr);
+    // A point of the button on the screen, in X's coordinates.
+    Display* display = platformDisplay();
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    auto onScreen = [&](IPoint point) {
+        POINTL p = point.asPOINTL();
+        WinMapWindowPoints(button->handle(), HWND_DESKTOP, &p, 1);
+        return IPoint(p.x, p.y);
+    };
+    auto shows = [&](const IGBitmap& bitmap) {
+        const IPoint at = BitmapButton::picturePosition(IRectangle(IPoint(), button->size()), bitmap.size());
+        for (long y = 0; y < bitmap.size().height(); ++y)
+            for (long x = 0; x < bitmap.size().width(); ++x) {
+                const IColor c = bitmap.pixel(x, y);
+                const std::array<int, 3> want{c.redMix(), c.greenMix(), c.blueMix()};
+                if (wintest::screenPixel(onScreen(at + IPoint(x, y))) != want) return false;
+            }
+        return true;
+    };
+    auto pointerTo = [&](IPoint point) {
+        const IPoint p = onScreen(point);
+        XTestFakeMotionEvent(display, DefaultScreen(display), int(p.x()), screenHeight - 1 - int(p.y()), CurrentTime);
+        XFlush(display);
+    };
+    auto mouseButton = [&](bool down) {
+        XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+        XFlush(display);
+    };
+    int step = 0;
+    long ticks = 0;
+    ULONG timer = platformStartTimer(50, [&] {
+        if (!WinIsWindow(0, dialog->handle())) return;
+        if (++ticks > wintest::generousMs / 50) {
+            dialog->dismiss(0);  // fail rather than hang
+            return;
+        }
+        if (button->size().width() <= 0) return;
+        const IPoint middle(button->size().width() / 2, button->size().height() / 2);
+        switch (step) {
+        case 0:
+            if (shows(raised)) pointerTo(middle), mouseButton(true), ++step;
+            break;
+        case 1:
+            if (shows(pressed)) pointerTo(IPoint(-20, middle.y())), ++step;
+            break;
+        case 2:
+            if (shows(raised)) mouseButton(false), ++step;
+            break;
+        default: dialog->dismiss(0);
+        }
+    });
+    dialog->showModally();
+    platformStopTimer(timer);
+    EXPECT_EQ(step, 3) << "0: never raised, 1: never pressed, 2: not raised again";
+    EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DirectoryDialog::frameId), HWND(0)) << "released off the button";
 }
 
 TEST_F(SlideShowPagesTest, ClosingWritesAllFourKeysEvenUntouched)

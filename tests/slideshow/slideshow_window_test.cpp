@@ -1,11 +1,16 @@
 // The slide-show module and its window on the virtual X server: the registry's first entry, the
 // picture centred on black at most Scale times enlarged, the timer's picks, lists that give no
 // picture, and settings from the file.
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +18,12 @@
 
 #include "module/registry.hpp"
 #include "module/settings.hpp"
+#include "platform/base/random.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/window/iwindow.hpp"
 #include "slideshow/slideshow_module.hpp"
 #include "slideshow/slideshow_window.hpp"
-#include "tests/platform/image/image_fixtures.hpp"
+#include "tests/slideshow/slideshow_fixtures.hpp"
 #include "tests/support/model_host.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
@@ -218,16 +224,143 @@ TEST_F(SlideShowTest, ListsThatGiveNoPictureLeaveTheWindowBlack)
     }
 }
 
+// Under a daemon nobody sees the black screen: the slide show says once which folder gives no
+// picture and names each picture it cannot read, once, however many ticks and windows try it.
+// A reader's own complaint (the PICT reader's here) is the one line about its file.
+TEST_F(SlideShowTest, SaysOnceWhatGivesNoPicture)
+{
+    PictSpec damagedPict;
+    damagedPict.storedRowBytes = 10;  // rows longer than the picture's row bytes
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, Bytes>> files;
+        const char* folder;              // below the scratch folder; null: the scratch folder itself
+        std::vector<std::string> lines;  // "@" stands for the folder
+    } cases[] = {
+        {"a missing folder", {}, "gone", {"the slide show cannot read the folder \"@\": No such file or directory"}},
+        {"a file for a folder",
+         {{"file", {'x'}}},
+         "file",
+         {"the slide show cannot read the folder \"@\": Not a directory"}},
+        {"an empty folder", {}, nullptr, {"the slide show finds no picture in \"@\""}},
+        {"no picture among its files",
+         {{"notes.txt", {'h', 'i'}}},
+         nullptr,
+         {"the slide show finds no picture in \"@\""}},
+        {"one unreadable picture",
+         {{"good.bmp", solidBmp(8, 8, blue)}, {"broken.bmp", {'B', 'M', 0, 0, 0}}},
+         nullptr,
+         {"@/broken.bmp: the slide show cannot read this picture"}},
+        {"a damaged PICT",
+         {{"good.bmp", solidBmp(8, 8, blue)}, {"mac.pict", makePict(damagedPict)}},
+         nullptr,
+         {"@/mac.pict: << PICT ERROR - only 10 row bytes read, 8 expected >>"}},
+        {"only unreadable pictures",
+         {{"broken.bmp", {'B', 'M', 0, 0, 0}}},
+         nullptr,
+         {"@/broken.bmp: the slide show cannot read this picture",
+          "the slide show finds no picture that it can read in \"@\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir scratch;
+        for (const auto& [name, bytes] : c.files) scratch.write(name, bytes);
+        const std::string folder = c.folder ? scratch.file(c.folder) : scratch.path();
+        store("Dir", folder);
+        std::string expected;
+        for (std::string line : c.lines) {
+            for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, folder);
+            expected += "nimgl: " + line + "\n";
+        }
+        testing::internal::CaptureStderr();
+        for (int window = 0; window < 2; ++window) {  // the preview is made again, say
+            SlideShow& show = open();
+            for (int tick = 0; tick < 4; ++tick) show.tick();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    }
+}
+
+// The generator gives 15 bits a draw; the index combines draws where the count needs more, so
+// every file of a folder of any size can be picked, and smaller folders see the original picks.
+TEST(SlideShowIndex, ReachesEveryFileOfAFolderOfAnySize)
+{
+    sysSrand(4711);
+    for (int count : {2, 7, 32768}) {
+        std::vector<int> original;
+        for (int i = 0; i < 100; ++i) original.push_back(sysRand() % count);
+        sysSrand(4711);
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(randomIndex(count), original[std::size_t(i)]) << count;
+        sysSrand(4711);
+    }
+    EXPECT_EQ(randomIndex(1), 0);
+
+    // 40,000 files: every index comes up, within a bounded number of draws.
+    const int count = 40000;
+    std::vector<bool> seen(count, false);
+    int unseen = count;
+    for (int draw = 0; draw < 4'000'000 && unseen > 0; ++draw) {
+        const int index = randomIndex(count);
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, count);
+        if (!seen[std::size_t(index)]) seen[std::size_t(index)] = true, --unseen;
+    }
+    EXPECT_EQ(unseen, 0);
+
+    // Counts past 2^30 take a third draw: their upper part comes up too.
+    for (int huge : {(1 << 30) + 5, INT_MAX}) {
+        int largest = 0;
+        for (int draw = 0; draw < 1000; ++draw) {
+            const int index = randomIndex(huge);
+            ASSERT_GE(index, 0);
+            ASSERT_LT(index, huge);
+            largest = std::max(largest, index);
+        }
+        EXPECT_GT(largest, huge / 10 * 9) << huge;
+    }
+}
+
+// A folder of more than 32,768 files whose pictures all lie past position 32,767: the first tick
+// shows one. The files are hard links of one empty file, and after the window has listed them,
+// those past the position become links of a picture.
+TEST_F(SlideShowTest, ShowsAPicturePastThe32768thFileOfItsFolder)
+{
+    const std::string empty = pictures.write("empty", {});
+    TempDir many;
+    for (int i = 0; i < 40000; ++i)
+        ASSERT_EQ(link(empty.c_str(), many.file(std::to_string(i) + ".bmp").c_str()), 0) << i;
+    const std::string good = pictures.write("good.bmp", solidBmp(8, 8, blue));
+    store("Dir", many.path());
+    SlideShow& show = open();
+    ASSERT_EQ(show.fileList().count(), 40000);
+    for (int i = 32768; i < 40000; ++i) {
+        const char* name = show.fileList().name(i).c_str();
+        ASSERT_EQ(std::remove(name), 0) << name;
+        ASSERT_EQ(link(good.c_str(), name), 0) << name;
+    }
+    sysSrand(1);
+    testing::internal::CaptureStderr();  // the empty files that the tick tries first are named
+    show.tick();
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(show.picture(), nullptr);
+    EXPECT_GE(show.currentIndex(), 32768);
+    EXPECT_TRUE(showsAt(120, 78, blue));
+}
+
 // A hand edit that damages the file costs the stored values, as for the scenes: the defaults, and
 // one line that names the file and the line.
 TEST_F(SlideShowTest, ADamagedSettingsFileGivesTheDefaultsAndOneLine)
 {
     std::ofstream("nimgl.ini") << "[SlideShow]\nDelay=300\nDelay=30\n";  // a duplicate key
+    // A default folder with a picture in it, of which the slide show has nothing to say.
+    pictures.write("only.bmp", solidBmp(4, 4, red));
+    ASSERT_EQ(setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1), 0);
     testing::internal::CaptureStderr();
     SlideShow& show = open();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(show.delay(), 15);
     EXPECT_EQ(IString(show.directory()), defaultSlideShowDirectory());
+    unsetenv("XDG_PICTURES_DIR");
     EXPECT_NE(log.find("nimgl.ini\" is damaged at line 3"), std::string::npos) << log;
     EXPECT_NE(log.find("; the defaults are used\n"), std::string::npos) << log;
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;

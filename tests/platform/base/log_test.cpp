@@ -29,3 +29,22 @@ TEST(Log, OnceWritesEachLineOnlyTheFirstTime)
     const std::string n = std::to_string(run);
     EXPECT_EQ(log, "nimgl: settings file a" + n + ".ini is damaged\nnimgl: settings file b" + n + ".ini is damaged\n");
 }
+
+// A reader's complaint about a file is keyed by the file: the first line about a key is written,
+// later ones about it are not, whatever they say; keys and whole lines do not silence each other.
+TEST(Log, OnceForWritesOnlyTheFirstLineAboutEachKey)
+{
+    static int run = 0;
+    const std::string a = "/pictures/a" + std::to_string(++run) + ".pict";
+    const std::string b = "/pictures/b" + std::to_string(run) + ".pict";
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        platformLogOnceFor(a.c_str(), "%s: try %d", a.c_str(), i);
+        platformLogOnceFor(b.c_str(), "%s: try %d", b.c_str(), i);
+    }
+    platformLogOnce("%s", a.c_str());
+    const std::string sameAsThatLine = "nimgl: " + a + "\n";
+    platformLogOnceFor(sameAsThatLine.c_str(), "%s", a.c_str());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "nimgl: " + a + ": try 0\nnimgl: " + b + ": try 0\nnimgl: " + a + "\nnimgl: " + a + "\n");
+}

@@ -124,6 +124,9 @@ TEST(ResourceBitmaps, HeadersMatchTheirPictures)
     for (ULONG id : {4368u, 4369u, 4384u, 4385u, 4400u, 4401u})
         cases.push_back({libs.nimgl.handle(), id, 16, 16, 4, 40});
     for (ULONG id = 4096; id <= 4107; ++id) cases.push_back({libs.nimgl.handle(), id, 43, 19, 8, 40});
+    // The system bitmaps are the platform library's own.
+    ASSERT_NE(systemBitmapModule(), nullptr);
+    for (ULONG id : {SBMP_SYSMENU, SBMP_SYSMENUDEP}) cases.push_back({systemBitmapModule(), id, 20, 18, 4, 40});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -139,8 +142,10 @@ TEST(ResourceBitmaps, HeadersMatchTheirPictures)
         std::uint32_t paletteEntries = c.bpp <= 8 ? 1u << c.bpp : 0;
         EXPECT_EQ(h.bitsOffset, 14 + c.headerSize + 4 * paletteEntries);
     }
-    // The logo belongs to libnimglr.so alone.
+    // The logo belongs to libnimglr.so alone, the system bitmaps to the platform library.
     EXPECT_TRUE(resourceBitmap(libs.nimgl.handle(), 4355).empty());
+    EXPECT_TRUE(resourceBitmap(libs.nimgl.handle(), SBMP_SYSMENU).empty());
+    EXPECT_TRUE(resourceBitmap(nullptr, SBMP_SYSMENU).empty());
 }
 
 TEST(ResourceBitmaps, ButtonsHavePaleGreyBackgroundAndDistinctPressedPicture)
