@@ -29,8 +29,8 @@ struct Input {
     unsigned button;  // 0: the key
     bool ends;
 };
-inline constexpr Input inputs[] = {{"key", 0, true},       {"button 1", 1, true},   {"button 2", 2, true},
-                                   {"button 3", 3, true},  {"wheel up", 4, false},  {"wheel down", 5, false}};
+inline constexpr Input inputs[] = {{"key", 0, true},      {"button 1", 1, true},  {"button 2", 2, true},
+                                   {"button 3", 3, true}, {"wheel up", 4, false}, {"wheel down", 5, false}};
 
 // Moves the pointer to (x, y) of the screen, X's coordinates, and gives the input there.
 void give(Display* display, const Input& input, int x, int y);
