@@ -65,7 +65,7 @@ ScreenSaver::~ScreenSaver()
     IFrameHandler::stopHandlingEventsFor(this);
     IKeyboardHandler::stopHandlingEventsFor(this);
     IMouseHandler::stopHandlingEventsFor(this);
-    if (IWindow::isLive(filler_)) delete filler_;
+    IWindow::deleteObject(filler_);
 }
 
 void ScreenSaver::showPointer()

@@ -24,7 +24,8 @@ HWND ScreenSaverWindowModule::createWindow(HWND parentHandle)
 
 void ScreenSaverWindowModule::destroy()
 {
-    if (IWindow* window = liveWindow()) delete window;
+    // The window may be in the middle of a dispatch: a click on the scene that ended the saver.
+    IWindow::deleteObject(window_);
     window_ = nullptr;
 }
 

@@ -66,6 +66,15 @@ bool IWindow::isLive(const IWindow* window)
     return window && registry().live.count(window);
 }
 
+void IWindow::deleteObject(IWindow* window)
+{
+    if (!isLive(window) || window->deletePending_) return;
+    if (window->dispatchDepth_ > 0)
+        window->deletePending_ = true;
+    else
+        delete window;
+}
+
 IWindow* IWindow::desktopWindow()
 {
     static IWindow* desktop = new IWindow(WinQueryDesktopWindow(0, 0));

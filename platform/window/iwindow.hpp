@@ -8,6 +8,8 @@
 //   (with its parent, or by X when a foreign ancestor goes). When that happens inside one of the
 //   window's own handlers, the deletion waits until the outermost dispatch to it has returned.
 // - A pointer kept to an auto-delete object may dangle: test it with isLive() before use.
+// - Never delete an object with a plain delete while a dispatch to it may be under way (a click
+//   that its window passed on ended what owns it): deleteObject waits for that dispatch.
 // - An exception of the IException family that leaves a handler goes to the process's window
 //   exception function; when that answers true the event counts as handled and dispatch goes on,
 //   otherwise (or without one) the exception leaves the dispatch (out of WinDispatchMsg).
@@ -40,6 +42,10 @@ public:
     static IWindow* windowWithHandle(HWND handle);
     // Whether the pointer is an IWindow object that still exists.
     static bool isLive(const IWindow* window);
+    // Deletes a live object, with its window if it made it. Inside a dispatch to the object the
+    // deletion waits until the outermost dispatch has returned, as for an auto-delete object
+    // whose window goes; an object whose deletion already waits is left to it.
+    static void deleteObject(IWindow* window);
     static IWindow* desktopWindow();
     static IWindow* objectWindow();
 

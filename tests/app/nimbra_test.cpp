@@ -11,10 +11,12 @@
 #include "app/nimglr_client.hpp"
 #include "app/preview_pane.hpp"
 #include "app/screen_saver.hpp"
+#include "gl/gl_canvas.hpp"
 #include "module/registry.hpp"
 #include "platform/controls/icombobox.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "tests/support/saver_cases.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
@@ -138,6 +140,48 @@ TEST_F(NimbraTest, TheTestButtonOpensASaverThatAKeyEnds)
     window.sendEvent(WM_ACTIVATE, MPFROMLONG(TRUE), MPFROMHWND(window.handle()));
     EXPECT_EQ(window.previewedIndex(), 0) << "the next activation starts the preview again";
 }
+
+namespace {
+
+class NimbraSaverInput : public NimbraTest, public ::testing::WithParamInterface<savercases::ModuleCase> {};
+
+}  // namespace
+
+// The test button's saver, as the user meets it: a key or a click of any button, on the scene or
+// beside it, ends it; the wheel ends nothing, and a key then does.
+TEST_P(NimbraSaverInput, TheTestSaverEndsByAKeyOrAClickOnTheSceneOrTheMargin)
+{
+    const savercases::ModuleCase& module = GetParam();
+    Display* display = platformDisplay();
+    for (const savercases::Place& place : savercases::places) {
+        if (!place.onScene && !module.rendered) continue;
+        savercases::placeScenes(place);
+        Nimbra window("Nimbra GL 97c", false);
+        window.selectModule(module.name.c_str());
+        int x = 0, y = 0;
+        savercases::placePoint(display, place, x, y);
+        for (const savercases::Input& input : savercases::inputs) {
+            SCOPED_TRACE(std::string(input.name) + " on the " + place.name);
+            window.sendEvent(WM_COMMAND, MPFROMSHORT(Nimbra::BTN_TEST));
+            auto* saver = dynamic_cast<ScreenSaver*>(IWindow::windowWithHandle(saverWindow()));
+            ASSERT_NE(saver, nullptr);
+            const HWND frame = saver->handle();
+            IWindow* scene = saver->moduleWindow();
+            auto* canvas = dynamic_cast<GLCanvas*>(scene);
+            ASSERT_TRUE(wintest::runUntil([&] {
+                std::vector<Window> under = savercases::windowsAt(display, x, y);
+                bool onScene = std::find(under.begin(), under.end(), platformXWindow(scene->handle())) != under.end();
+                return onScene == place.onScene && (!canvas || canvas->isRendering());
+            }));
+            savercases::give(display, input, x, y);
+            if (!input.ends) savercases::give(display, savercases::inputs[0], x, y);
+            ASSERT_TRUE(wintest::runUntil([&] { return !WinIsWindow(0, frame); }));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, NimbraSaverInput, ::testing::ValuesIn(savercases::registeredModules()),
+                         savercases::caseName);
 
 TEST_F(NimbraTest, TheTestSaverEndsAfterItsLimit)
 {

@@ -1,18 +1,20 @@
 // Every way the program can end, for every module: a signal (with the preview or the lock-up
-// drawing), and the X server going away. Each run has a virtual X server and settings of its own.
+// drawing), a key or a click on the lock-up, and the X server going away. Each run has a virtual X server and settings
+// of its own.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include "module/registry.hpp"
 #include "tests/host/running_nimgl.hpp"
+#include "tests/support/saver_cases.hpp"
 
 namespace {
 
@@ -20,29 +22,9 @@ using namespace hosttest;
 
 using Ending = NimglRun;
 
-struct ModuleCase {
-    std::string name;
-    bool rendered;  // a model: it has a render thread
-};
-
-void PrintTo(const ModuleCase& module, std::ostream* out) { *out << module.name; }
-
-std::vector<ModuleCase> registeredModules()
-{
-    std::vector<ModuleCase> modules;
-    ScreenSaverModules& registry = screenSaverModules();
-    for (std::int32_t i = 0; i < registry.count(); ++i)
-        modules.push_back({registry.item(i)->name(), std::string(registry.item(i)->name()) != "Slide Show"});
-    return modules;
-}
-
-std::string caseName(const ::testing::TestParamInfo<ModuleCase>& info)
-{
-    std::string name;
-    for (char c : info.param.name)
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name;
-}
+using savercases::caseName;
+using savercases::ModuleCase;
+using savercases::registeredModules;
 
 class EndingModule : public Ending, public ::testing::WithParamInterface<ModuleCase> {
 protected:
@@ -67,6 +49,39 @@ TEST_P(EndingModule, ThePreviewEndsBySigterm) { expectEndsBySigterm({"config"}, 
 TEST_P(EndingModule, TheLockupEndsBySigterm)
 {
     expectEndsBySigterm({"lockup", "--module", GetParam().name}, GetParam());
+}
+
+// A key or a click of any button, on the scene or beside it, ends the host's own lock-up with
+// status 0 and nothing reported; the wheel ends nothing, and a key then does.
+TEST_P(EndingModule, TheLockupEndsByAKeyOrAClickOnTheSceneOrTheMargin)
+{
+    const ModuleCase& module = GetParam();
+    const std::string settings = dir + "/nimgl";  // the program's working directory
+    ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
+    for (const savercases::Place& place : savercases::places) {
+        if (!place.onScene && !module.rendered) continue;
+        char* testFolder = getcwd(nullptr, 0);
+        ASSERT_EQ(chdir(settings.c_str()), 0);
+        savercases::placeScenes(place);
+        ASSERT_EQ(chdir(testFolder), 0);
+        std::free(testFolder);
+        int x = 0, y = 0;
+        savercases::placePoint(display, place, x, y);
+        for (const savercases::Input& input : savercases::inputs) {
+            SCOPED_TRACE(std::string(input.name) + " on the " + place.name);
+            start({"lockup", "--module", module.name}, std::nullopt);
+            ASSERT_TRUE(drawing(module.rendered)) << errors();
+            // Below the host's window, the saver and its client: the module's windows.
+            ASSERT_TRUE(waitFor([&] { return (savercases::windowsAt(display, x, y).size() > 3) == place.onScene; }));
+            savercases::give(display, input, x, y);
+            if (!input.ends) savercases::give(display, savercases::inputs[0], x, y);
+            Ended ended = end();
+            ASSERT_TRUE(ended.ended);
+            EXPECT_FALSE(ended.bySignal) << "signal " << ended.code << "\n" << errors();
+            EXPECT_EQ(ended.code, 0);
+            expectNoSanitizerReport(errors());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, EndingModule, ::testing::ValuesIn(registeredModules()), caseName);

@@ -190,6 +190,75 @@ TEST_F(WindowTree, AWindowDestroyedFromItsOwnHandlerIsDeletedAfterTheHandlerRetu
     EXPECT_EQ(log, std::vector<std::string>{"self gone"});
 }
 
+// Sends WM_USER on to another window, as a scene passes a click to its saver, and then still
+// uses its own object.
+class Forwarder : public IHandler {
+public:
+    bool dispatchHandlerEvent(IEvent& event) override
+    {
+        if (event.eventId() != WM_USER) return false;
+        WinSendMsg(to, WM_USER, nullptr, nullptr);
+        aliveAfterSend = IWindow::isLive(event.window());
+        return true;
+    }
+    HWND to = 0;
+    bool aliveAfterSend = false;
+};
+
+// Ends the forwarding window on WM_USER, as a saver ends its scene: its window destroyed first
+// (the host's window went with everything in it) or not, then its object deleted, twice.
+class Ender : public IHandler {
+public:
+    bool dispatchHandlerEvent(IEvent& event) override
+    {
+        if (event.eventId() != WM_USER) return false;
+        if (destroyWindowFirst) WinDestroyWindow(victim->handle());
+        IWindow::deleteObject(victim);
+        IWindow::deleteObject(victim);
+        return true;
+    }
+    IWindow* victim = nullptr;
+    bool destroyWindowFirst = false;
+};
+
+TEST_F(WindowTree, AnObjectDeletedUnderADispatchToItIsDeletedWhenTheDispatchReturns)
+{
+    for (bool destroyWindowFirst : {false, true}) {
+        SCOPED_TRACE(destroyWindowFirst);
+        std::vector<std::string> log;
+        auto* scene = new TrackedWindow("scene", HWND_DESKTOP, IRectangle(0, 0, 10, 10), &log);
+        scene->setAutoDeleteObject();
+        TrackedWindow saver("saver", HWND_DESKTOP, IRectangle(0, 0, 20, 20), &log);
+        HWND sceneHandle = scene->handle();
+        Forwarder forwarder;
+        forwarder.to = saver.handle();
+        forwarder.handleEventsFor(scene);
+        Ender ender;
+        ender.victim = scene;
+        ender.destroyWindowFirst = destroyWindowFirst;
+        ender.handleEventsFor(&saver);
+
+        scene->sendEvent(WM_USER);
+        EXPECT_TRUE(forwarder.aliveAfterSend);
+        EXPECT_FALSE(IWindow::isLive(scene));
+        EXPECT_FALSE(WinIsWindow(0, sceneHandle));
+        EXPECT_EQ(log, std::vector<std::string>{destroyWindowFirst ? "scene gone" : "scene"});
+    }
+}
+
+TEST_F(WindowTree, AnObjectDeletedOutsideADispatchGoesAtOnceAndNullOrAGoneOneIsIgnored)
+{
+    std::vector<std::string> log;
+    auto* window = new TrackedWindow("plain", HWND_DESKTOP, IRectangle(0, 0, 10, 10), &log);
+    HWND handle = window->handle();
+    IWindow::deleteObject(window);
+    EXPECT_EQ(log, std::vector<std::string>{"plain"});
+    EXPECT_FALSE(WinIsWindow(0, handle));
+    IWindow::deleteObject(window);
+    IWindow::deleteObject(nullptr);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(WindowTree, ReparentingKeepsTheLowerLeftPosition)
 {
     IWindow first(recorder(HWND_DESKTOP, 0, 0, 100, 100));
