@@ -62,9 +62,9 @@ protected:
 struct Unusable {
     const char* what;
     std::function<void(const std::string& file, const std::string& elsewhere)> make;
-    const char* reason;   // in the text that says why changes are lost
-    bool readable;        // reading gives what the file holds (the folder is only read-only)
-    bool rootIgnoresIt;   // decided by file permissions, which do not hold for root
+    const char* reason;  // in the text that says why changes are lost
+    bool readable;       // reading gives what the file holds (the folder is only read-only)
+    bool rootIgnoresIt;  // decided by file permissions, which do not hold for root
 };
 
 // Root reads and writes whatever the permissions say: a test run as root takes the cases that
@@ -102,8 +102,7 @@ TEST_F(UnusableProfile, EachIsRefusedSaidAndLeftAlone)
     const std::vector<Unusable> table = {
         {"a FIFO", [](const std::string& f, const std::string&) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
          "not a regular file", false, false},
-        {"a folder", [](const std::string& f, const std::string&) { fs::create_directory(f); }, "folder", false,
-         false},
+        {"a folder", [](const std::string& f, const std::string&) { fs::create_directory(f); }, "folder", false, false},
         {"a link to /dev/zero", [](const std::string& f, const std::string&) { fs::create_symlink("/dev/zero", f); },
          "not a regular file", false, false},
         {"a link loop",
@@ -131,9 +130,7 @@ TEST_F(UnusableProfile, EachIsRefusedSaidAndLeftAlone)
          },
          "damaged at line 3", false, false},
         {"a dangling link",
-         [](const std::string& f, const std::string& elsewhere) {
-             fs::create_symlink(elsewhere + "/missing.ini", f);
-         },
+         [](const std::string& f, const std::string& elsewhere) { fs::create_symlink(elsewhere + "/missing.ini", f); },
          "does not exist", true, false},
     };
     for (const Unusable& row : table) {
