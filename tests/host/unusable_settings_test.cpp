@@ -90,11 +90,13 @@ protected:
     {
         const std::vector<std::string> both{title, title};
         return waitFor([&] {
-            siginfo_t info{};
-            const bool ended = waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                               info.si_pid == program;
-            return ended || topLevelNames() == both;
-        }) && topLevelNames() == both;
+                   siginfo_t info{};
+                   const bool ended =
+                       waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                       info.si_pid == program;
+                   return ended || topLevelNames() == both;
+               }) &&
+               topLevelNames() == both;
     }
 
     // The names of the viewable top-level windows.
@@ -120,7 +122,8 @@ protected:
 struct Unusable {
     const char* what;
     std::function<void(const std::string& file, const std::string& elsewhere)> make;
-    bool permissions;  // decided by file permissions
+    bool permissions;               // decided by file permissions
+    const char* name = "user.ini";  // the file made so
 };
 
 }  // namespace
@@ -153,11 +156,13 @@ TEST_F(UnusableSettings, TheConfigurationWindowOpensSaysWhyAndLosesNothing)
         {"a dangling link",
          [](const std::string& f, const std::string& elsewhere) { fs::create_symlink(elsewhere + "/missing.ini", f); },
          false},
+        {"nimgl.ini a FIFO", [](const std::string& f, const std::string&) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+         false, "nimgl.ini"},
     };
     for (const Unusable& row : table) {
         SCOPED_TRACE(row.what);
         freshFolders();
-        row.make(userIni(), elsewhere());
+        row.make(folder() + "/" + row.name, elsewhere());
         if (row.permissions) runAsNobodyWhenRoot();
         const auto before = folderState(dir);
         start({"config"}, std::nullopt);
@@ -168,10 +173,12 @@ TEST_F(UnusableSettings, TheConfigurationWindowOpensSaysWhyAndLosesNothing)
         EXPECT_TRUE(ended.bySignal && ended.code == SIGTERM) << ended.code;
         chmod(folder().c_str(), 0700);
         auto after = folderState(dir);
-        after.erase(dir + "/stderr");
-        after.erase(folder() + "/nimgl.ini");  // made at the first read where it can be
+        // Missing files are made where they can be; nothing else changes.
+        for (const std::string& made : {dir + "/stderr", folder() + "/user.ini", folder() + "/nimgl.ini"})
+            if (!before.contains(made)) after.erase(made);
         auto expected = before;
         expected.erase(dir + "/stderr");
+        after.erase(dir + "/stderr");
         EXPECT_EQ(after, expected) << errors();
         expectNoSanitizerReport(errors());
     }
