@@ -292,10 +292,7 @@ bool renameNoReplace(const std::string& from, const std::string& to)
     fail(from, "cannot be moved to \"" + to + "\"", errno);
 }
 
-}  // namespace
-
-namespace {
-
+// The text that refuseRelativeProfileNames gave; empty while relative names are taken.
 std::string& relativeNamesRefused()
 {
     static std::string why;
@@ -419,10 +416,6 @@ std::optional<SetAside> setAsideIfDamaged(const std::string& path)
     }
     fail(path, "cannot be moved aside: a thousand damaged copies are there already");
 }
-
-}  // namespace nimgl::profile
-
-namespace nimgl::profile {
 
 std::optional<std::string> whyChangesWouldBeLost(const std::string& path)
 {

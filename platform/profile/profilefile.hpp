@@ -45,8 +45,9 @@ std::string userProfilePath();
 // saved where it lives rather than replaced by a plain file.
 std::string canonicalProfilePath(const std::string& absolutePath);
 
-// Reads and parses the file. With `create`, a missing file is made empty first; without, a
-// missing file reads as an empty profile.
+// Reads and parses the file. With `create`, a missing file is made empty first, under its own
+// name: a dangling symbolic link raises rather than being followed to make its target. Without, a
+// missing file (a dangling link too) reads as an empty profile.
 ProfileData readProfileFile(const std::string& path, bool create);
 
 // A damaged profile file moved out of the way so that a fresh one can take its place: its bytes do
