@@ -2,6 +2,7 @@
 
 #include "app/nimglr_client.hpp"
 #include "module/registry.hpp"
+#include "platform/base/log.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
 
@@ -12,6 +13,18 @@ constexpr const char* lockupKey = "Lockup";
 constexpr const char* winPosKey = "WinPos";
 
 bool lowByte(long value) { return (value & 0xff) != 0; }
+
+// A user profile that cannot be written (a read-only folder, a file that is no regular file) stops
+// nothing: the value lives on in memory for this process.
+template <typename Value>
+void store(const char* key, const Value& value)
+{
+    try {
+        IProfile::userProfile().addOrReplaceElementWithKey(key, value, appState().applicationName);
+    } catch (const IException& e) {
+        platformLogOnce("%s; the change is not kept", e.what());
+    }
+}
 
 }  // namespace
 
@@ -46,11 +59,19 @@ void loadProfile()
     }
 }
 
+void loadProfileOrLog()
+{
+    try {
+        loadProfile();
+    } catch (const IException& e) {
+        platformLog("%s; the stored choice is not used", e.what());
+    }
+}
+
 void saveModule(const IString& name)
 {
-    AppState& state = appState();
-    state.currentModuleName = name;
-    IProfile::userProfile().addOrReplaceElementWithKey(moduleKey, name, state.applicationName);
+    appState().currentModuleName = name;
+    store(moduleKey, name);
 }
 
 void setLockup(bool on)
@@ -62,7 +83,7 @@ void setLockup(bool on)
         on ? nimglr.lockupOn() : nimglr.lockupOff();
     }
     state.lockupFlag = on;
-    IProfile::userProfile().addOrReplaceElementWithKey(lockupKey, on ? 1L : 0L, state.applicationName);
+    store(lockupKey, on ? 1L : 0L);
 }
 
 void checkModule(const IString& name) { setLockup(screenSaverModules().indexOf(name) >= 0); }

@@ -24,6 +24,11 @@ constexpr unsigned long applicationNameStringId = 257;
 
 // Reads "Module" and "Lockup"; moves "Lockup" and "WinPos" of the older application once.
 void loadProfile();
+// loadProfile for a caller that goes on without the stored values: a user profile that cannot be
+// read costs only them, and why goes to the log. The file is left as it is.
+void loadProfileOrLog();
+// Both keep the new value in memory also when the user profile cannot be written; why is logged
+// once per process.
 void saveModule(const IString& name);
 // Changes the flag, tells the companion library when this process holds the token, stores it.
 void setLockup(bool on);

@@ -81,7 +81,7 @@ Nimbra::Nimbra(const char* title, bool dialogMode)
 {
     exceptionFn_.install();
     setAsideDamagedSettings();
-    loadProfile();
+    loadProfileOrLog();  // a user profile that cannot be read costs its values, not the window
     token_.acquire();
     appState().lockupFlag = false;  // the first setLockup then writes and announces the real state
 
@@ -316,9 +316,11 @@ bool Nimbra::activated(IFrameEvent&)
 
 // A damaged file would stop the window before the user could fix anything: it goes aside, byte
 // for byte, the window opens on fresh settings and says where the old ones are once its message
-// loop runs.
+// loop runs. A file that cannot be read or changed (a read-only folder, no regular file) is left
+// as it is: the window goes on with what it could read and says once that changes are not kept.
 void Nimbra::setAsideDamagedSettings()
 {
+    std::string unusable;
     for (const std::string& path :
          {nimgl::profile::userProfilePath(), nimgl::profile::absoluteProfilePath(GLSettings::fileName)}) {
         try {
@@ -328,7 +330,12 @@ void Nimbra::setAsideDamagedSettings()
         } catch (const IException& e) {
             platformLog("%s", e.what());
         }
+        if (auto why = nimgl::profile::whyChangesWouldBeLost(path)) unusable += *why + ".\n\n";
     }
+    if (!unusable.empty())
+        damagedSettings_.push_back(unusable +
+                                   "The window goes on with what it could read; changes of the settings "
+                                   "will not be kept.");
     if (!damagedSettings_.empty()) postEvent(WM_COMMAND, MPFROMSHORT(UM_DAMAGEDSETTINGS));
 }
 

@@ -81,7 +81,8 @@ private:
         ~SaverToken() { release(); }
     };
 
-    // Moves settings files damaged by a hand edit aside before anything reads them.
+    // Moves settings files damaged by a hand edit aside before anything reads them, and notes
+    // for the message box the files whose changes would not be kept.
     void setAsideDamagedSettings();
     // The construction's steps, in their order.
     void buildControlRow();  // the module list and the three buttons

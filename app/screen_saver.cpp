@@ -2,7 +2,6 @@
 
 #include "app/app_state.hpp"
 #include "module/registry.hpp"
-#include "platform/base/log.hpp"
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/resource/iapplication.hpp"
@@ -137,13 +136,9 @@ extern "C" void Lockup(HWND window)
         return;
     }
     IApplication::current().setUserResourceLibrary("nimgl");
-    try {
-        loadProfile();
-    } catch (const IException& e) {
-        // A damaged user profile stops no lock-up: without the stored choice the saver is black,
-        // unless the host chose a module for this run. The file is left as it is.
-        platformLog("%s; the stored choice is not used", e.what());
-    }
+    // A damaged user profile stops no lock-up: without the stored choice the saver is black,
+    // unless the host chose a module for this run.
+    loadProfileOrLog();
     if (!state.lockupModuleName.empty()) state.currentModuleName = state.lockupModuleName;  // this run only
     IWindow* host = windowFor(window);
     new ScreenSaver(host, host, 0);

@@ -59,17 +59,30 @@ std::optional<HWND> parseWindowId(const char* text)
 }
 
 // ${XDG_CONFIG_HOME:-~/.config}/nimgl (the home folder from the password database when HOME is
-// unset), made private with its parents when missing, becomes the working directory.
-bool enterSettingsFolder()
+// unset), made private with its parents when missing, becomes the working directory. Why it
+// cannot be when it cannot.
+std::optional<std::string> enterSettingsFolder()
 {
     try {
         const std::string folder = nimgl::profile::makeSettingsFolder();
-        if (chdir(folder.c_str()) == 0) return true;
-        platformLog("cannot use the settings folder \"%s\": %s", folder.c_str(), std::strerror(errno));
+        if (chdir(folder.c_str()) == 0) return std::nullopt;
+        return "cannot use the settings folder \"" + folder + "\": " + std::strerror(errno);
     } catch (const IException& e) {
-        platformLog("%s", e.what());
+        return std::string(e.what());
     }
-    return false;
+}
+
+// Without its settings folder a lock-up still runs, on the defaults: no settings are read, and
+// none is made in whatever folder the program was started in. The other commands stop.
+bool goOnWithoutSettingsFolder(const Options& options, const std::string& why)
+{
+    if (options.command != "lockup") {
+        platformLog("%s", why.c_str());
+        return false;
+    }
+    platformLog("%s; the lock-up runs on the default settings", why.c_str());
+    nimgl::profile::refuseRelativeProfileNames("there is no settings folder");
+    return true;
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program as a session's end does: a thread waits for them
@@ -228,7 +241,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!enterSettingsFolder()) return 1;
+    if (auto why = enterSettingsFolder(); why && !goOnWithoutSettingsFolder(options, *why)) return 1;
     // The help file ships beside the libraries in a build, in share/nimgl when installed; one in
     // the settings folder or along $HELP wins.
     const std::string libraries = platformLibraryDirectory();

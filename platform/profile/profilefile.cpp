@@ -65,13 +65,39 @@ std::string sizeText(unsigned long long size)
            " MiB";
 }
 
+// A symbolic link whose target is missing.
+bool isDanglingLink(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// Opens the file for reading; with `create`, a missing file is made empty under its own name, never
+// at the target of a dangling link. -1 with errno set when it cannot be opened.
+int openForReading(const std::string& path, bool create)
+{
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // O_NONBLOCK: a FIFO must not hang us
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags);
+        if (fd >= 0 || errno != ENOENT || !create) return fd;
+        // O_EXCL makes the name itself and refuses a symbolic link, dangling or not.
+        const int made = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (made >= 0 || errno != EEXIST) return made;
+        if (isDanglingLink(path)) {
+            errno = ENOENT;
+            return -1;
+        }
+        // Another process made it meanwhile: open what is there now.
+    }
+}
+
 FileBytes readBytes(const std::string& path, bool create)
 {
-    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // O_NONBLOCK: a FIFO must not hang us
-    if (create) flags |= O_CREAT;
-    Descriptor fd(::open(path.c_str(), flags, 0666));
+    Descriptor fd(openForReading(path, create));
     if (fd.get() < 0) {
         const int error = errno;
+        if (create && error == ENOENT && isDanglingLink(path))
+            fail(path, "is a symbolic link to a file that does not exist; the link is not followed to make one");
         if (!create && error == ENOENT) return {};
         if (error == EISDIR) fail(path, "is a folder, not a profile file");
         fail(path, create ? "cannot be opened or created" : "cannot be opened", error);
@@ -219,7 +245,8 @@ void save(const std::string& path, const std::string& text, mode_t mode)
 Descriptor lockProfile(const std::string& path)
 {
     const std::string lockPath = path + ".lock";
-    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    // O_NOFOLLOW: the lock file is made under its own name, never through a link.
+    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666));
     if (lock.get() < 0) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be opened", errno);
     while (::flock(lock.get(), LOCK_EX) != 0) {
         if (errno != EINTR) fail(path, "cannot be changed: its lock file \"" + lockPath + "\" cannot be locked", errno);
@@ -265,12 +292,23 @@ bool renameNoReplace(const std::string& from, const std::string& to)
     fail(from, "cannot be moved to \"" + to + "\"", errno);
 }
 
+// The text that refuseRelativeProfileNames gave; empty while relative names are taken.
+std::string& relativeNamesRefused()
+{
+    static std::string why;
+    return why;
+}
+
 }  // namespace
+
+void refuseRelativeProfileNames(const std::string& why) { relativeNamesRefused() = why; }
 
 std::string absoluteProfilePath(const char* name)
 {
     if (!name || !*name) throw IAccessError("A profile cannot be opened without a name");
     if (name[0] == '/') return name;
+    if (const std::string& why = relativeNamesRefused(); !why.empty())
+        throw IAccessError("Profile file \"" + std::string(name) + "\" cannot be used: " + why);
     std::vector<char> buffer(PATH_MAX);
     while (!::getcwd(buffer.data(), buffer.size())) {
         if (errno != ERANGE) fail(name, "cannot be opened: the current folder is unknown", errno);
@@ -315,7 +353,11 @@ std::string makeSettingsFolder()
 std::string userProfilePath()
 {
     const char* named = std::getenv("USER_INI");
-    if (!named || !*named) return makeSettingsFolder() + "/user.ini";
+    if (!named || !*named) {
+        if (const std::string& why = relativeNamesRefused(); !why.empty())
+            throw IAccessError("The user profile cannot be used: " + why);
+        return makeSettingsFolder() + "/user.ini";
+    }
     // A profile the user named lives where it was named: its folder is not made.
     std::string path = absoluteProfilePath(named);
     struct stat st {};
@@ -360,11 +402,12 @@ ProfileData changeProfileFile(const std::string& path, Change change, std::strin
 
 namespace nimgl::profile {
 
-std::optional<SetAside> setAsideIfDamaged(const std::string& absolutePath)
+std::optional<SetAside> setAsideIfDamaged(const std::string& path)
 {
-    const std::string path = canonicalProfilePath(absolutePath);
     if (!damageOf(path)) return std::nullopt;  // the common case costs no lock
-    const Descriptor lock = lockProfile(path);
+    // Writers through a link lock beside its target; the name itself is what moves, so a link goes
+    // aside as a link and the file it points to stays as it is.
+    const Descriptor lock = lockProfile(canonicalProfilePath(path));
     std::optional<std::string> reason = damageOf(path);  // again, now that no writer is between
     if (!reason) return std::nullopt;
     for (int attempt = 1; attempt <= 1000; ++attempt) {
@@ -372,6 +415,23 @@ std::optional<SetAside> setAsideIfDamaged(const std::string& absolutePath)
         if (renameNoReplace(path, target)) return SetAside{*reason, target};
     }
     fail(path, "cannot be moved aside: a thousand damaged copies are there already");
+}
+
+std::optional<std::string> whyChangesWouldBeLost(const std::string& path)
+{
+    try {
+        readProfileFile(path, false);
+    } catch (const IException& e) {
+        return std::string(e.what());
+    }
+    if (isDanglingLink(path)) return "Profile file \"" + path + "\" is a symbolic link to a file that does not exist";
+    const std::string folder = folderOf(canonicalProfilePath(path));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return "Profile file \"" + path + "\" cannot be changed: its folder \"" + folder +
+               "\" cannot be written: " + std::error_code(error, std::generic_category()).message();
+    }
+    return std::nullopt;
 }
 
 }  // namespace nimgl::profile

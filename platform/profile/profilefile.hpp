@@ -24,6 +24,11 @@ namespace nimgl::profile {
 // The absolute path of a profile name: a name without a leading '/' (a bare name such as
 // "nimgl.ini" included) is taken relative to the current working directory.
 std::string absoluteProfilePath(const char* name);
+// For a process without a settings folder: from now on a relative name, and the user profile
+// unless $USER_INI names it, raise IAccessError with this text instead of naming a file in
+// whatever the working directory is, so such profiles read as unavailable and nothing is made
+// there. Called once, before any other thread starts.
+void refuseRelativeProfileNames(const std::string& why);
 
 // $HOME, else the password database's home folder of the user.
 std::string homeFolder();
@@ -40,8 +45,9 @@ std::string userProfilePath();
 // saved where it lives rather than replaced by a plain file.
 std::string canonicalProfilePath(const std::string& absolutePath);
 
-// Reads and parses the file. With `create`, a missing file is made empty first; without, a
-// missing file reads as an empty profile.
+// Reads and parses the file. With `create`, a missing file is made empty first, under its own
+// name: a dangling symbolic link raises rather than being followed to make its target. Without, a
+// missing file (a dangling link too) reads as an empty profile.
 ProfileData readProfileFile(const std::string& path, bool create);
 
 // A damaged profile file moved out of the way so that a fresh one can take its place: its bytes do
@@ -51,9 +57,15 @@ struct SetAside {
     std::string movedTo;  // where the damaged bytes are now, unchanged
 };
 // Under the file's lock, renames a damaged file to "<file>.damaged", or "-2", "-3", ... when those
-// exist, never over an earlier one. Nothing happens to a sound or missing file. Raises
+// exist, never over an earlier one. The name itself moves: a symbolic link goes aside as a link,
+// the file it points to stays as it is. Nothing happens to a sound or missing file. Raises
 // IAccessError when a damaged file cannot be moved.
 std::optional<SetAside> setAsideIfDamaged(const std::string& path);
+
+// Why a change of the profile file would not be kept, naming the file: it cannot be read (not a
+// regular file, unreadable, a link loop, damaged), it is a symbolic link to nothing, or its folder
+// cannot be written. Nothing when a change can be saved. Changes nothing.
+std::optional<std::string> whyChangesWouldBeLost(const std::string& path);
 
 enum class Change { writeKey, deleteKey, deleteApplication };
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/app_state.hpp"
@@ -118,4 +119,17 @@ TEST_F(AppStateTest, ModulesAreMatchedCaseSensitively)
     EXPECT_EQ(user().elementWithKey("Module", "NimGL"), " << Inactive >>");
     checkModule(appState().currentModuleName);
     EXPECT_FALSE(appState().lockupFlag);
+}
+
+// A user profile that cannot be read or written stops nothing: the values live on in memory.
+TEST_F(AppStateTest, AnUnusableUserProfileKeepsTheValuesInMemory)
+{
+    ASSERT_EQ(mkdir((dir + "/user.ini").c_str(), 0700), 0);  // a folder where the file should be
+    EXPECT_NO_THROW(loadProfileOrLog());
+    EXPECT_EQ(appState().applicationName, "NimGL");
+    EXPECT_NO_THROW(saveModule("Warp"));
+    EXPECT_EQ(appState().currentModuleName, "Warp");
+    EXPECT_NO_THROW(setLockup(true));
+    EXPECT_TRUE(appState().lockupFlag);
+    EXPECT_THROW(loadProfile(), IAccessError) << "loadProfile itself still reports it";
 }
