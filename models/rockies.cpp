@@ -162,7 +162,7 @@ void MountainScape::step()
 
 Rockies::Rockies(GLSettings* settings)
     : GLModel(settings),
-      depth_(settings->getClamped("Depth")),
+      depth_(settings->getInt("Depth")),
       scape_(3.5f, 2.0f, depth_),
       material_(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
 {

@@ -281,7 +281,7 @@ float wrapHeading(float heading)
 }  // namespace
 
 Atlantis::Atlantis(AtlantisSettings* settings)
-    : GLModel(settings), count_(settings->getClamped("Count")), sharks_(std::size_t(count_))
+    : GLModel(settings), count_(settings->getInt("Count")), sharks_(std::size_t(count_))
 {
 }
 

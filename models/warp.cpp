@@ -66,7 +66,7 @@ void Star::drawGeometry(float t)
 
 Warp::Warp(WarpSettings* settings, Clock clock)
     : GLModel(settings),
-      count_(settings->getClamped("Count")),
+      count_(settings->getInt("Count")),
       objects_(100),
       clock_(clock ? std::move(clock) : Clock(clockMilliseconds))
 {
