@@ -209,12 +209,13 @@ void Rockies::update(float seconds)
     if (depth_ != previous) storeDepth();
 }
 
-// So that the next run starts at the adapted depth.
+// So that the next run starts at the adapted depth. Only "Depth" is written: the rest of the
+// file may hold what the dialog or another process saved since this model loaded its settings.
 void Rockies::storeDepth()
 {
     if (Setting* setting = settings->get("Depth")) setting->value = depth_;
     try {
-        settings->save();
+        settings->saveSetting("Depth");
     } catch (const IException& e) {
         // A damaged or unwritable settings file costs only the stored depth, not the saver.
         platformLogOnce("the landscape's depth is not stored: %s", e.what());

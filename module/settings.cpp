@@ -65,11 +65,25 @@ void GLSettings::setDefault(const char* key, std::int32_t value)
     if (Setting* setting = get(key)) setting->defaultValue = value;
 }
 
-void GLSettings::save()
+IProfile GLSettings::openProfile() const
 {
     IProfile profile(fileName);
     profile.setDefaultApplicationName(application_.c_str());
+    return profile;
+}
+
+void GLSettings::save()
+{
+    IProfile profile = openProfile();
     for (const auto& setting : settings_) setting->write(profile);
+}
+
+void GLSettings::saveSetting(const char* key)
+{
+    const Setting* setting = get(key);
+    if (!setting) return;
+    IProfile profile = openProfile();
+    setting->write(profile);
 }
 
 // A settings file that cannot be read (damaged by a hand edit, unreadable, in a folder that cannot

@@ -75,6 +75,9 @@ public:
     virtual void save();
     virtual void load();
     virtual void reset();
+    // Writes the one setting with that key and leaves every other key of the file as it is
+    // (what another process saved meanwhile, too); nothing when no setting has the key.
+    void saveSetting(const char* key);
 
     void add(Setting* setting);
     unsigned count() const { return static_cast<unsigned>(settings_.size()); }
@@ -92,6 +95,9 @@ protected:
     GLSettings(const char* application, Empty);
 
 private:
+    // The settings file, open with the list's application as its default.
+    IProfile openProfile() const;
+
     List settings_;
     std::string application_;
 };
