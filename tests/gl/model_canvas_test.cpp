@@ -106,7 +106,15 @@ private:
 
 class ModelCanvasTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
+    // The placements below are those of a 1024 x 768 screen: where an earlier test of the process
+    // started a screen of another size, the test runs alone in a new process.
+    void SetUp() override
+    {
+        if (!privateScreenIs("1024x768x24") && !runningAloneInNewProcess()) {
+            ASSERT_TRUE(passesAloneInNewProcess()) << "alone on a 1024x768x24 screen";
+            GTEST_SKIP() << "passed alone in a new process";
+        }
+    }
     void TearDown() override
     {
         for (HWND window : windows_) WinDestroyWindow(window);

@@ -69,8 +69,7 @@ TEST(HandEditedSettings, EveryNumericSettingLoadsWithinItsLimits)
                 SCOPED_TRACE(testing::Message() << name << " \"" << limit.key << "\" " << c.what << " " << c.stored);
                 storeSetting(manager, limit.key.c_str(), c.stored);
                 std::unique_ptr<GLSettings> loaded(manager.createSettings());
-                EXPECT_EQ(loaded->getInt(limit.key.c_str()),
-                          std::clamp(c.stored, limit.minimum, limit.maximum));
+                EXPECT_EQ(loaded->getInt(limit.key.c_str()), std::clamp(c.stored, limit.minimum, limit.maximum));
             }
         }
     }

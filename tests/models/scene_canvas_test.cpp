@@ -1,5 +1,7 @@
-// A scene that throws from a frame starts again on a fresh model of its manager: the restarted
-// scene holds what a first start holds, and nothing of the failed run besides.
+// Real scenes on model canvases: a scene that throws from a frame starts again on a fresh model of
+// its manager, holding what a first start holds and nothing of the failed run besides; and two
+// canvases of one scene (a preview and a test saver) run side by side, each render thread on what
+// the scene's models share (under ThreadSanitizer, a shared value written unguarded fails it).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include "gl/model_canvas.hpp"
 #include "models/asteroids.hpp"
 #include "models/droplets.hpp"
+#include "models/shark_tank.hpp"
 #include "models/warp.hpp"
 #include "tests/support/model_host.hpp"
 #include "tests/support/window_test_util.hpp"
@@ -76,22 +79,42 @@ struct Scene {
     Contents contents;
 };
 
-class RestartedScene : public testing::Test {
-protected:
-    void SetUp() override
+// Counts the frames it draws.
+class CountingCanvas : public ModelCanvas {
+public:
+    CountingCanvas(IWindow* parent, GLModelMgr& manager, bool direct) : ModelCanvas(parent, manager, direct) {}
+    ~CountingCanvas() override { stop(); }
+    void drawFrame() override
     {
-        ASSERT_TRUE(usePrivateScreen());
-        parent_ = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, 0, 0, 240, 156, 0, HWND_TOP, 1, nullptr,
-                                  nullptr);
-        ASSERT_NE(parent_, 0u);
+        ModelCanvas::drawFrame();
+        ++frames;
     }
-    void TearDown() override { WinDestroyWindow(parent_); }
-
-    PrivateWorkingDirectory directory;
-    HWND parent_ = 0;
+    std::atomic<int> frames{0};
 };
 
-TEST_F(RestartedScene, HoldsWhatAFirstStartHolds)
+class SceneCanvas : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
+    void TearDown() override
+    {
+        for (HWND window : windows_) WinDestroyWindow(window);
+    }
+    // A top-level window as large as the preview pane, at x.
+    HWND pane(long x)
+    {
+        HWND window = WinCreateWindow(HWND_DESKTOP, nullptr, nullptr, WS_VISIBLE, x, 0, 240, 156, 0, HWND_TOP, 1,
+                                      nullptr, nullptr);
+        windows_.push_back(window);
+        return window;
+    }
+
+    PrivateWorkingDirectory directory;
+
+private:
+    std::vector<HWND> windows_;
+};
+
+TEST_F(SceneCanvas, ARestartedSceneHoldsWhatAFirstStartHolds)
 {
     const Scene scenes[] = {
         {"Warp", [] { return std::make_unique<WarpMgr>(); },
@@ -101,7 +124,7 @@ TEST_F(RestartedScene, HoldsWhatAFirstStartHolds)
         {"Droplets", [] { return std::make_unique<DropletsMgr>(); },
          [](GLModel& model) { return countObjects(dynamic_cast<Droplets&>(model).objects()); }},
     };
-    IWindow parent(parent_);
+    IWindow parent(pane(0));
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         const std::unique_ptr<GLModelMgr> manager = scene.manager();
@@ -117,6 +140,27 @@ TEST_F(RestartedScene, HoldsWhatAFirstStartHolds)
             EXPECT_EQ(canvas.restart, canvas.firstStart);
         }
         EXPECT_NE(log.find("nimgl: the scene starts again"), std::string::npos) << log;
+    }
+}
+
+// Warp's roll and Shark Tank's turn flag and mesh are the scenes' own beyond one model. The preview
+// draws on the indirect drawing window, the saver on the direct one, as by the "DIVE" defaults.
+TEST_F(SceneCanvas, TwoCanvasesOfOneSceneRunSideBySide)
+{
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<GLModelMgr>()> manager;
+    } scenes[] = {
+        {"Warp", [] { return std::make_unique<WarpMgr>(); }},
+        {"Shark Tank", [] { return std::make_unique<AtlantisMgr>(); }},
+    };
+    IWindow left(pane(0)), right(pane(300));
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        const std::unique_ptr<GLModelMgr> manager = scene.manager();
+        CountingCanvas preview(&left, *manager, false), saver(&right, *manager, true);
+        EXPECT_TRUE(wintest::runUntil([&] { return preview.frames > 20 && saver.frames > 20; }))
+            << preview.frames << " and " << saver.frames << " frames";
     }
 }
 
