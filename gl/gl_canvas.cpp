@@ -238,6 +238,7 @@ void GLCanvas::renderWithRestarts(long width, long height, std::uint64_t started
 {
     for (int failures = 0;; ++failures) {
         try {
+            if (failures > 0) renewScene();
             renderFrames(width, height, started);
             return;
         } catch (const std::exception& e) {

@@ -10,11 +10,11 @@
 // so pacing changes how often they draw, never how fast they move.
 //
 // Threads: construction, setup, checkVisibility (by a 5 s timer), resize, stop and destruction
-// run on the window's thread; the scene operations setupModel, clearFrame, advance, drawFrame
-// and resetViewport run on the render thread with the context current there. A size change of
-// the drawing window is recorded on the window's thread and applied by the render thread before
-// its next frame (and once before setupModel). The render thread sends no messages, so stop can
-// simply wake it and join it.
+// run on the window's thread; the scene operations renewScene, setupModel, clearFrame, advance,
+// drawFrame and resetViewport run on the render thread with the context current there. A size
+// change of the drawing window is recorded on the window's thread and applied by the render thread
+// before its next frame (and once before setupModel). The render thread sends no messages, so stop
+// can simply wake it and join it.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -44,6 +44,9 @@ public:
     virtual void clearFrame();
     virtual void advance(float seconds) {}
     virtual void drawFrame() {}
+    // Before the set-up of a scene started again after an error: what the failed run made goes,
+    // so the restart starts as fresh as the first start. The base keeps nothing of a scene.
+    virtual void renewScene() {}
     // Asked once, at the set-up.
     virtual bool isDoubleBuffered() { return true; }
     virtual int framesPerSecond() { return 0; }  // 0: no limit

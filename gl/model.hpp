@@ -3,6 +3,8 @@
 // Threads: the window's thread constructs and destroys the model and calls scale, repositionDelay,
 // bounce, doubleBuffered and framesPerSecond; the render thread calls reshape (applying a size
 // recorded on the window's thread), initialize, clear, update and draw with the context current.
+// A scene started again after an error destroys its model and constructs the next one on the
+// render thread, with the context current there.
 #pragma once
 #include <memory>
 

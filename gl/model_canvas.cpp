@@ -26,21 +26,27 @@ IRectangle ModelCanvas::placement(const ISize& parentSize, double scale)
     return IRectangle(IPoint((pw - w) / 2, (ph - h) / 2), ISize(w, h));
 }
 
-ModelCanvas::ModelCanvas(IWindow* parent, GLModel* model, bool direct)
+ModelCanvas::ModelCanvas(IWindow* parent, GLModelMgr& manager, bool direct)
+    : ModelCanvas(parent, manager, std::unique_ptr<GLModel>(manager.createModel()), direct)
+{
+}
+
+ModelCanvas::ModelCanvas(IWindow* parent, GLModelMgr& manager, std::unique_ptr<GLModel> model, bool direct)
     : GLCanvas(parent, placement(*parent, model->scale()), direct),
-      model_(model),
+      manager_(manager),
+      model_(std::move(model)),
+      bounces_(model_->bounce()),
       parentSize_(parent->size()),
       ownSize_(size())
 {
     const int delay = model_->repositionDelay();
-    const bool bounces = model_->bounce() && ownSize_ != parentSize_;
-    if (delay != 0 || bounces)
+    if (delay != 0 || (bounces_ && ownSize_ != parentSize_))
         moveToRandomPlace();
     else
         canvasPosition_ = position();
     if (delay != 0)
         repositionTimer_.start(static_cast<unsigned long>(delay) * 1000, [this] { reposition(); });
-    else if (model_->bounce())
+    else if (bounces_)
         repositionTimer_.start(bounceTickMs, [this] { reposition(); });
 }
 
@@ -50,6 +56,12 @@ ModelCanvas::~ModelCanvas()
     repositionTimer_.stop();
     makeContextCurrent();  // the model's display lists go with it
     model_.reset();
+}
+
+void ModelCanvas::renewScene()
+{
+    std::unique_ptr<GLModel> fresh(manager_.createModel());
+    model_ = std::move(fresh);
 }
 
 void ModelCanvas::moveToRandomPlace()
@@ -62,7 +74,7 @@ void ModelCanvas::moveToRandomPlace()
 
 void ModelCanvas::reposition()
 {
-    if (model_->bounce() && ownSize_ != parentSize_) {
+    if (bounces_ && ownSize_ != parentSize_) {
         canvasPosition_ = canvasPosition_ + bounceStep_;
         const long x = canvasPosition_.x(), y = canvasPosition_.y();
         if (x + ownSize_.width() >= parentSize_.width()) bounceStep_.setX(-bounceStride);

@@ -1,6 +1,7 @@
 // The canvas that hosts one model: sized and centred in its parent by the model's "Scale",
 // moved to random places (or bouncing) by its "Reposition", and forwarding the canvas's scene
-// operations to the model.
+// operations to the model. A scene started again after an error runs on a fresh model from the
+// manager, so nothing of the failed run stays.
 #pragma once
 #include <memory>
 
@@ -9,8 +10,8 @@
 
 class ModelCanvas : public GLCanvas {
 public:
-    // Takes ownership of the model.
-    ModelCanvas(IWindow* parent, GLModel* model, bool direct);
+    // Runs a new model of the manager, which must outlive the canvas (the module that owns it does).
+    ModelCanvas(IWindow* parent, GLModelMgr& manager, bool direct);
     ModelCanvas(const ModelCanvas&) = delete;
     ModelCanvas& operator=(const ModelCanvas&) = delete;
     // Stops the render thread, then deletes the model with the context current on this thread.
@@ -23,6 +24,9 @@ public:
     void drawFrame() override { model_->draw(); }
     bool isDoubleBuffered() override { return model_->doubleBuffered(); }
     int framesPerSecond() override { return model_->framesPerSecond(); }
+    // Render thread: the failed model goes, with the context current, and the manager's new one
+    // takes its place.
+    void renewScene() override;
 
     // The canvas for a parent of that size: the parent divided by the scale (below 1 counts as 1),
     // centred; parents narrower than 500 pixels are filled.
@@ -34,10 +38,18 @@ public:
     bool isRepositioning() const { return repositionTimer_.isStarted(); }
     unsigned long repositionInterval() const { return repositionTimer_.interval(); }
 
+protected:
+    // The running model: the render thread's while it runs (a restart replaces it there).
+    GLModel& model() { return *model_; }
+
 private:
+    ModelCanvas(IWindow* parent, GLModelMgr& manager, std::unique_ptr<GLModel> model, bool direct);
     void moveToRandomPlace();
 
+    GLModelMgr& manager_;
     std::unique_ptr<GLModel> model_;
+    // Asked of the first model at construction: the window's thread never touches a running model.
+    bool bounces_;
     ISize parentSize_;
     ISize ownSize_;
     IPoint canvasPosition_;

@@ -17,13 +17,12 @@ GLModelModule::~GLModelModule() { delete manager_; }
 
 IWindow* GLModelModule::newWindow(IWindow* parent)
 {
-    GLModel* model = manager_->createModel();
     bool direct;
     {
         DiveSettings dive;
         direct = dive.getInt(parent->size().width() >= fullScreenWidth ? "DIVEFS" : "DIVEPreview") != 0;
     }
-    return new ModelCanvas(parent, model, direct);
+    return new ModelCanvas(parent, *manager_, direct);
 }
 
 void GLModelModule::addSettingsPages(ModuleSettingsDialog* dialog)

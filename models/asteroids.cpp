@@ -146,8 +146,8 @@ void TwinkleStars::drawGeometry(float t)
 
 Asteroids::Asteroids(AsteroidsSettings* settings)
     : GLModel(settings),
-      count_(settings->getClamped("Count")),
-      quality_(settings->getClamped("Quality")),
+      count_(settings->getInt("Count")),
+      quality_(settings->getInt("Quality")),
       clock_(clockMilliseconds)
 {
 }

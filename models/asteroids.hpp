@@ -107,6 +107,7 @@ public:
     const TwinkleStars* stars() const { return stars_.get(); }
     // The one group of asteroids; null before initialize.
     AsteroidField* field();
+    const SceneObjectList& objects() const { return objects_; }
 
 private:
     SceneObjectList objects_{100};

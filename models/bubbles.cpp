@@ -28,7 +28,7 @@ Bubbles::Bubbles(BubblesSettings* settings) : GLModel(settings) {}
 int Bubbles::framesPerSecond()
 {
     // At least 1: a hand-edited 0 would otherwise mean no limit.
-    return settings->getClamped("FPS");
+    return settings->getInt("FPS");
 }
 
 void Bubbles::initialize()

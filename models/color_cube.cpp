@@ -87,7 +87,7 @@ Cube::Cube(GLSettings* settings) : GLModel(settings)
 {
     angleX_ = sysRandIn(0.0f, 360.0f);
     angleY_ = sysRandIn(0.0f, 360.0f);
-    shape_ = std::make_unique<ColorCubeShape>(1.0f, settings->getClamped("div"));
+    shape_ = std::make_unique<ColorCubeShape>(1.0f, settings->getInt("div"));
 }
 
 Cube::~Cube() = default;

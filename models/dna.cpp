@@ -61,7 +61,7 @@ void DNA::initialize()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // At most 10 keeps the coil within the segments CoilShape allows.
-    const int quality = settings->getClamped("Quality");
+    const int quality = settings->getInt("Quality");
     if (quality < 2) {
         coil_ = std::make_unique<CoilShape>(2.0f, 0.5f, 1.0f, 9);
         rung_ = std::make_unique<Rung>(0.05f, 0.05f, 0.9f, 4, 1);

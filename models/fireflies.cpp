@@ -36,11 +36,11 @@ FirefliesSettings::FirefliesSettings() : GLSettings("Fireflies")
 Fireflies::Fireflies(FirefliesSettings* settings)
     : GLModel(settings),
       timer_(200.0f),  // above the interval, so that the first update chooses rates
-      quality_(settings->getClamped("Quality")),
+      quality_(settings->getInt("Quality")),
       doughnut_(0.5f, 1.0f, 8 * quality_, 24 * quality_),
       spark_(0.025f, quality_ / 3),
-      lights_(settings->getClamped("Lights")),
-      coloured_(settings->getClamped("Colors") != 0)
+      lights_(settings->getInt("Lights")),
+      coloured_(settings->getInt("Colors") != 0)
 {
     const float x = sysRandIn(0.0, 360.0);
     const float y = sysRandIn(0.0, 360.0);

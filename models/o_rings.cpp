@@ -26,8 +26,8 @@ ORingsSettings::ORingsSettings() : GLSettings("O-Rings")
 ORings::ORings(ORingsSettings* settings)
     : GLModel(settings),
       spin_(static_cast<float>(sysRand() * 360.0 / SYS_RAND_MAX)),
-      ring_(0.1f, 1.0f, 4 * settings->getClamped("Quality"), 12 * settings->getClamped("Quality")),
-      count_(settings->getClamped("Count"))
+      ring_(0.1f, 1.0f, 4 * settings->getInt("Quality"), 12 * settings->getInt("Quality")),
+      count_(settings->getInt("Count"))
 {
 }
 

@@ -38,7 +38,7 @@ void PaperPlanes::initialize()
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
     // Staggered starts, so that the first darts enter one after another.
-    const int count = settings->getClamped("Count");
+    const int count = settings->getInt("Count");
     for (int i = 0; i < count; ++i) launch(sysRandIn(-20.0, 20.0));
 
     const float fogColour[] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -32,7 +32,7 @@ AtomSettings::AtomSettings() : GLSettings("Atom")
     load();
 }
 
-Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(settings->getClamped("Quarks")) {}
+Atom::Atom(AtomSettings* settings) : GLModel(settings), quarkCount_(settings->getInt("Quarks")) {}
 
 void Atom::initialize()
 {

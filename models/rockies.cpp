@@ -162,7 +162,7 @@ void MountainScape::step()
 
 Rockies::Rockies(GLSettings* settings)
     : GLModel(settings),
-      depth_(settings->getClamped("Depth")),
+      depth_(settings->getInt("Depth")),
       scape_(3.5f, 2.0f, depth_),
       material_(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
 {
@@ -209,12 +209,13 @@ void Rockies::update(float seconds)
     if (depth_ != previous) storeDepth();
 }
 
-// So that the next run starts at the adapted depth.
+// So that the next run starts at the adapted depth. Only "Depth" is written: the rest of the
+// file may hold what the dialog or another process saved since this model loaded its settings.
 void Rockies::storeDepth()
 {
     if (Setting* setting = settings->get("Depth")) setting->value = depth_;
     try {
-        settings->save();
+        settings->saveSetting("Depth");
     } catch (const IException& e) {
         // A damaged or unwritable settings file costs only the stored depth, not the saver.
         platformLogOnce("the landscape's depth is not stored: %s", e.what());

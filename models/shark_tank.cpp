@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "models/lighting.hpp"
@@ -236,9 +237,11 @@ void copyRest(Mesh& mesh)
     for (int v : {59, 67, 68}) mesh.copy[i++] = at(mesh, v);
 }
 
+// One mesh per thread: every frame bends its table, so each render thread (a preview and a test
+// saver run two) owns the table it writes and reads.
 Mesh& mesh()
 {
-    static Mesh built = [] {
+    thread_local Mesh built = [] {
         Mesh m;
         placeVertices(m);
         computeNormals(m);
@@ -265,7 +268,10 @@ const std::vector<Polygon>& part(int number) { return mesh().parts[number - 1]; 
 
 namespace {
 
-int sharedTurnFlag = 1;
+// Which way every circling shark turns (1) or flies straight (0), kept from one model to the next.
+// Every running Shark Tank's render thread flips and reads it (a preview and a test saver run two),
+// so it is atomic.
+std::atomic<int> sharedTurnFlag{1};
 
 constexpr float degreesPerRadian = 57.295f;
 constexpr float radiansPerDegree = 0.01745f;
@@ -281,13 +287,13 @@ float wrapHeading(float heading)
 }  // namespace
 
 Atlantis::Atlantis(AtlantisSettings* settings)
-    : GLModel(settings), count_(settings->getClamped("Count")), sharks_(std::size_t(count_))
+    : GLModel(settings), count_(settings->getInt("Count")), sharks_(std::size_t(count_))
 {
 }
 
 Atlantis::~Atlantis() = default;
 
-int Atlantis::turnFlag() { return sharedTurnFlag; }
+int Atlantis::turnFlag() { return sharedTurnFlag.load(); }
 
 void Atlantis::initialize()
 {
@@ -377,8 +383,8 @@ void Atlantis::steerShark(SharkRecord& shark, float seconds)
             if (shark.heading > 180.0f) shark.heading -= 360.0f;
         }
     } else {
-        if (sysRand() % 100 > 98) sharedTurnFlag = 1 - sharedTurnFlag;
-        shark.heading = wrapHeading(shark.heading + sharedTurnFlag * t);
+        if (sysRand() % 100 > 98) sharedTurnFlag ^= 1;
+        shark.heading = wrapHeading(shark.heading + static_cast<float>(sharedTurnFlag.load()) * t);
     }
 
     if (shark.attack) {

@@ -53,7 +53,7 @@ struct Corner {
 };
 using Polygon = std::vector<Corner>;
 
-// Builds the table and the copy on first use.
+// Builds the table and the copy on first use, one of each per thread.
 std::array<Entry, tableSize>& table();
 const std::array<Entry, copySize>& restCopy();
 Entry& vertex(int index);

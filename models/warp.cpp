@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -17,7 +18,10 @@ constexpr float rollRate = 25.0f;  // degrees per second
 constexpr float minimumStep = 0.00001f;
 constexpr float maximumStep = 2.0f;
 
-float rollAngle = 0.0f;
+// The view's roll, kept for the whole process so that a new Warp goes on where the previous one
+// stopped. Every running Warp's render thread reads and stores it (a preview and a test saver run
+// two), so it is atomic; each frame stores a whole new angle.
+std::atomic<float> rollAngle{0.0f};
 
 }  // namespace
 
@@ -66,7 +70,7 @@ void Star::drawGeometry(float t)
 
 Warp::Warp(WarpSettings* settings, Clock clock)
     : GLModel(settings),
-      count_(settings->getClamped("Count")),
+      count_(settings->getInt("Count")),
       objects_(100),
       clock_(clock ? std::move(clock) : Clock(clockMilliseconds))
 {
@@ -98,8 +102,9 @@ void Warp::draw()
     const Vector4 viewerPosition(0.0f, 0.0f, 0.0f);
     const Vector4 viewerDirection(0.0f, 0.0f, -1.0f);
     // Reduced after each step so that the angle keeps its precision however long the saver runs.
-    rollAngle = std::fmod(rollAngle + dt * rollRate, 360.0f);
-    glRotatef(rollAngle, 0.0f, 0.0f, 1.0f);
+    const float roll = std::fmod(rollAngle.load() + dt * rollRate, 360.0f);
+    rollAngle.store(roll);
+    glRotatef(roll, 0.0f, 0.0f, 1.0f);
     objects_.updateAll(dt);
     objects_.drawVisible(dt, viewerPosition, viewerDirection);
     glPopMatrix();

@@ -18,6 +18,12 @@ void Setting::read(const IProfile& profile)
     value = profile.containsKeyName(key_) ? static_cast<std::int32_t>(profile.integerWithKey(key_)) : defaultValue;
 }
 
+void NumericSetting::read(const IProfile& profile)
+{
+    Setting::read(profile);
+    value = std::clamp(value, minimum, maximum);
+}
+
 GLSettings::GLSettings(const char* application) : application_(application ? application : "")
 {
     add(new NumericSetting(
@@ -54,25 +60,30 @@ std::int32_t GLSettings::getInt(const char* key) const
     return setting ? setting->value : 0;
 }
 
-std::int32_t GLSettings::getClamped(const char* key) const
-{
-    const Setting* setting = get(key);
-    if (!setting) return 0;
-    if (setting->kind() != Setting::numeric) return setting->value;
-    const auto* numeric = static_cast<const NumericSetting*>(setting);
-    return std::clamp(numeric->value, numeric->minimum, numeric->maximum);
-}
-
 void GLSettings::setDefault(const char* key, std::int32_t value)
 {
     if (Setting* setting = get(key)) setting->defaultValue = value;
 }
 
-void GLSettings::save()
+IProfile GLSettings::openProfile() const
 {
     IProfile profile(fileName);
     profile.setDefaultApplicationName(application_.c_str());
+    return profile;
+}
+
+void GLSettings::save()
+{
+    IProfile profile = openProfile();
     for (const auto& setting : settings_) setting->write(profile);
+}
+
+void GLSettings::saveSetting(const char* key)
+{
+    const Setting* setting = get(key);
+    if (!setting) return;
+    IProfile profile = openProfile();
+    setting->write(profile);
 }
 
 // A settings file that cannot be read (damaged by a hand edit, unreadable, in a folder that cannot

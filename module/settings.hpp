@@ -47,7 +47,8 @@ public:
     }
 };
 
-// The range only bounds what the settings page offers; a stored value outside it loads unchanged.
+// The range bounds what the settings page offers and what a read takes from the file: a hand-edited
+// value outside it loads as the nearer end, as the page would hold it.
 class NumericSetting : public Setting {
 public:
     NumericSetting(const char* key, const char* label, const char* help, std::int32_t initial, std::int32_t minimum,
@@ -55,6 +56,7 @@ public:
         : Setting(key, label, numeric, help, initial), minimum(minimum), maximum(maximum)
     {
     }
+    void read(const IProfile& profile) override;
     std::int32_t minimum;
     std::int32_t maximum;
 };
@@ -73,14 +75,14 @@ public:
     virtual void save();
     virtual void load();
     virtual void reset();
+    // Writes the one setting with that key and leaves every other key of the file as it is
+    // (what another process saved meanwhile, too); nothing when no setting has the key.
+    void saveSetting(const char* key);
 
     void add(Setting* setting);
     unsigned count() const { return static_cast<unsigned>(settings_.size()); }
     Setting* get(const char* key) const;
-    std::int32_t getInt(const char* key) const;  // 0 when no setting has the key
-    // The value limited to a numeric setting's range: what a model may index or loop with,
-    // whatever a hand-edited file holds. 0 when no setting has the key.
-    std::int32_t getClamped(const char* key) const;
+    std::int32_t getInt(const char* key) const;            // 0 when no setting has the key
     void setDefault(const char* key, std::int32_t value);  // the default only, not the value
 
     const List& settings() const { return settings_; }
@@ -93,6 +95,9 @@ protected:
     GLSettings(const char* application, Empty);
 
 private:
+    // The settings file, open with the list's application as its default.
+    IProfile openProfile() const;
+
     List settings_;
     std::string application_;
 };

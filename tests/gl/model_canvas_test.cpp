@@ -81,9 +81,40 @@ private:
     std::vector<Call> calls_;
 };
 
+// Makes probes of the given options; the canvas asks it for each model it runs.
+class ProbeMgr : public GLModelMgr {
+public:
+    explicit ProbeMgr(ProbeOptions options = {}, std::atomic<int>* deleted = nullptr)
+        : options_(options), deleted_(deleted)
+    {
+    }
+    const char* title() override { return "Probe"; }
+    GLSettings* createSettings() override { return nullptr; }
+    GLModel* createModel() override
+    {
+        auto* model = new ProbeModel(options_, deleted_);
+        latest = model;
+        return model;
+    }
+    // The model made last.
+    std::atomic<ProbeModel*> latest{nullptr};
+
+private:
+    ProbeOptions options_;
+    std::atomic<int>* deleted_;
+};
+
 class ModelCanvasTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
+    // The placements below are those of a 1024 x 768 screen: where an earlier test of the process
+    // started a screen of another size, the test runs alone in a new process.
+    void SetUp() override
+    {
+        if (!privateScreenIs("1024x768x24") && !runningAloneInNewProcess()) {
+            ASSERT_TRUE(passesAloneInNewProcess()) << "alone on a 1024x768x24 screen";
+            GTEST_SKIP() << "passed alone in a new process";
+        }
+    }
     void TearDown() override
     {
         for (HWND window : windows_) WinDestroyWindow(window);
@@ -107,8 +138,9 @@ private:
 TEST_F(ModelCanvasTest, PreviewPaneIsFilledAndTheModelIsCalledInOrderWithFramesThatChange)
 {
     IWindow* preview = parentOfSize(240, 156);
-    auto* model = new ProbeModel({.scale = 2.0});
-    ModelCanvas canvas(preview, model, false);
+    ProbeMgr manager({.scale = 2.0});
+    ModelCanvas canvas(preview, manager, false);
+    ProbeModel* model = manager.latest;
     EXPECT_EQ(canvas.rect(), IRectangle(0, 0, 240, 156));
 
     bool sawRed = false, sawBlue = false;
@@ -161,7 +193,8 @@ TEST(ModelCanvasPlacement, ScaleDividesLargeParentsAndCentresTheCanvas)
 
 TEST_F(ModelCanvasTest, ScaledCanvasIsCentredOnTheDesktop)
 {
-    ModelCanvas half(desktop(), new ProbeModel({.scale = 2.0}), true);
+    ProbeMgr manager({.scale = 2.0});
+    ModelCanvas half(desktop(), manager, true);
     EXPECT_EQ(half.rect(), IRectangle(256, 192, 768, 576));
     EXPECT_FALSE(half.isRepositioning());  // no delay, no bounce: it stays centred
 }
@@ -169,7 +202,8 @@ TEST_F(ModelCanvasTest, ScaledCanvasIsCentredOnTheDesktop)
 TEST_F(ModelCanvasTest, RepositionMovesAScaledCanvasWithinItsParent)
 {
     sysSrand(7);
-    ModelCanvas canvas(desktop(), new ProbeModel({.scale = 2.0, .repositionDelay = 30}), true);
+    ProbeMgr manager({.scale = 2.0, .repositionDelay = 30});
+    ModelCanvas canvas(desktop(), manager, true);
     EXPECT_TRUE(canvas.isRepositioning());
     EXPECT_EQ(canvas.repositionInterval(), 30000u);
     EXPECT_EQ(canvas.size(), ISize(512, 384));
@@ -191,7 +225,8 @@ TEST_F(ModelCanvasTest, RepositionMovesAScaledCanvasWithinItsParent)
 
 TEST_F(ModelCanvasTest, RepositionLeavesACanvasThatFillsItsParent)
 {
-    ModelCanvas canvas(desktop(), new ProbeModel({.scale = 1.0, .repositionDelay = 30}), true);
+    ProbeMgr manager({.scale = 1.0, .repositionDelay = 30});
+    ModelCanvas canvas(desktop(), manager, true);
     EXPECT_TRUE(canvas.isRepositioning());
     canvas.reposition();
     EXPECT_EQ(canvas.rect(), IRectangle(0, 0, 1024, 768));
@@ -199,7 +234,8 @@ TEST_F(ModelCanvasTest, RepositionLeavesACanvasThatFillsItsParent)
 
 TEST_F(ModelCanvasTest, BouncingCanvasStepsFivePixelsAndTurnsAtTheEdges)
 {
-    ModelCanvas canvas(desktop(), new ProbeModel({.scale = 2.0, .bounce = true}), true);
+    ProbeMgr manager({.scale = 2.0, .bounce = true});
+    ModelCanvas canvas(desktop(), manager, true);
     EXPECT_EQ(canvas.repositionInterval(), 100u);
     IPoint previous = canvas.position();
     bool turnedX = false, turnedY = false;
@@ -227,10 +263,11 @@ TEST_F(ModelCanvasTest, ManyCanvasesInTurnLeaveNothingBehind)
 {
     IWindow* preview = parentOfSize(240, 156);
     std::atomic<int> deleted{0};
+    ProbeMgr manager({}, &deleted);
     constexpr int rounds = 50;
     for (int i = 0; i < rounds; ++i) {
-        auto* model = new ProbeModel({}, &deleted);
-        auto canvas = std::make_unique<ModelCanvas>(preview, model, i % 3 != 0);
+        auto canvas = std::make_unique<ModelCanvas>(preview, manager, i % 3 != 0);
+        ProbeModel* model = manager.latest;
         if (i % 2 == 0) {
             ASSERT_TRUE(wintest::runUntil([&] { return model->frames > 1; })) << i;
         }

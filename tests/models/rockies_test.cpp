@@ -277,6 +277,25 @@ TEST_F(RockiesTest, OnlyAChangedDepthIsStored)
     EXPECT_EQ(profile.integerWithKey("Depth", "Rockies"), 7);
 }
 
+// The depth store writes "Depth" alone: what another process saved after this model loaded its
+// settings stays in the file.
+TEST_F(RockiesTest, StoringTheDepthKeepsWhatAnotherWriterSaved)
+{
+    storeSetting(manager, "Scale", 2);
+    ModelHost host(manager, options);
+    const auto& rockies = host.modelAs<Rockies>();
+    storeSetting(manager, "Scale", 5);
+    storeSetting(manager, "Reposition", 40);
+
+    ASSERT_TRUE(growLandscape(host, rockies));
+    host.step(1.0f);
+    ASSERT_EQ(rockies.depth(), 7);
+    IProfile profile(GLSettings::fileName);
+    EXPECT_EQ(profile.integerWithKey("Depth", "Rockies"), 7);
+    EXPECT_EQ(profile.integerWithKey("Scale", "Rockies"), 5);
+    EXPECT_EQ(profile.integerWithKey("Reposition", "Rockies"), 40);
+}
+
 TEST_F(RockiesTest, ADamagedSettingsFileDoesNotStopTheLandscapes)
 {
     storeSetting(manager, "Depth", 4);

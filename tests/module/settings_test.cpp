@@ -71,7 +71,7 @@ TEST_F(SettingsFile, SaveStoresEveryKeyAsFourBytesAndANewListLoadsThem)
     TwoSettings list;
     list.get("Quality")->value = 5;
     list.get("Scale")->value = 8;
-    list.get("Count")->value = 999;  // outside the range: stored and loaded unchanged
+    list.get("Count")->value = 999;  // outside the range: stored unchanged, loaded as the maximum
     list.save();
 
     IProfile file(GLSettings::fileName);
@@ -80,11 +80,12 @@ TEST_F(SettingsFile, SaveStoresEveryKeyAsFourBytesAndANewListLoadsThem)
         EXPECT_EQ(file.elementWithKey(key, "Two").length(), 4u) << key;
     EXPECT_EQ(file.integerWithKey("Keep", "Other"), 7);
     EXPECT_EQ(file.integerWithKey("Foreign", "Two"), 9);
+    EXPECT_EQ(file.integerWithKey("Count", "Two"), 999);
 
     TwoSettings again;
     EXPECT_EQ(again.getInt("Quality"), 5);
     EXPECT_EQ(again.getInt("Scale"), 8);
-    EXPECT_EQ(again.getInt("Count"), 999);
+    EXPECT_EQ(again.getInt("Count"), 50);
     EXPECT_EQ(again.getInt("Reposition"), 0);
 }
 
@@ -140,19 +141,19 @@ TEST_F(SettingsFile, ADamagedFileGivesTheDefaultsOneLineAndIsLeftAlone)
     EXPECT_EQ(content, damaged);
 }
 
-TEST_F(SettingsFile, GetClampedLimitsHandEditedValuesToTheRange)
+// A hand-edited value outside a numeric setting's range loads as the nearer end, as the settings
+// page holds it; the file keeps what the edit wrote.
+TEST_F(SettingsFile, HandEditedValuesLoadWithinTheRange)
 {
     struct Case {
         long stored;
-        int clamped;
+        int loaded;
     };
-    for (Case c : {Case{-5, 1}, Case{0, 1}, Case{3, 3}, Case{50, 50}, Case{51, 50}, Case{1L << 30, 50}}) {
+    for (Case c :
+         {Case{-5, 1}, Case{0, 1}, Case{3, 3}, Case{50, 50}, Case{51, 50}, Case{1L << 30, 50}, Case{-(1L << 31), 1}}) {
         IProfile(GLSettings::fileName).addOrReplaceElementWithKey("Count", c.stored, "Two");
         TwoSettings list;
-        EXPECT_EQ(list.getInt("Count"), c.stored) << "loaded as stored";
-        EXPECT_EQ(list.getClamped("Count"), c.clamped) << c.stored;
+        EXPECT_EQ(list.getInt("Count"), c.loaded) << c.stored;
+        EXPECT_EQ(IProfile(GLSettings::fileName).integerWithKey("Count", "Two"), c.stored);
     }
-    DiveSettings dive;
-    EXPECT_EQ(dive.getClamped("DIVEFS"), 1);
-    EXPECT_EQ(dive.getClamped("Nothing"), 0);
 }
