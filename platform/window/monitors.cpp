@@ -8,6 +8,19 @@
 
 namespace {
 
+// The requests of one query in a row under the display lock, as the drawing threads make theirs,
+// so that no other thread's reply or error comes in between.
+class DisplayLock {
+public:
+    explicit DisplayLock(Display* display) : display_(display) { XLockDisplay(display_); }
+    ~DisplayLock() { XUnlockDisplay(display_); }
+    DisplayLock(const DisplayLock&) = delete;
+    DisplayLock& operator=(const DisplayLock&) = delete;
+
+private:
+    Display* display_;
+};
+
 bool overlaps(const IRectangle& a, const IRectangle& b)
 {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
@@ -116,6 +129,7 @@ std::vector<Monitor> platformMonitors()
 {
     using wincore::sys;
     Display* display = sys().display;
+    DisplayLock lock(display);
     std::vector<MonitorArea> areas = randrMonitorAreas(display, sys().root);
     if (areas.empty()) areas = crtcAreas(display, sys().root);
     ISize screen(DisplayWidth(display, sys().screen), DisplayHeight(display, sys().screen));
@@ -128,7 +142,9 @@ std::optional<IPoint> platformPointerPosition()
     ::Window root = None, child = None;
     int x = 0, y = 0, windowX = 0, windowY = 0;
     unsigned mask = 0;
-    if (!XQueryPointer(sys().display, sys().root, &root, &child, &x, &y, &windowX, &windowY, &mask)) return std::nullopt;
+    DisplayLock lock(sys().display);
+    if (!XQueryPointer(sys().display, sys().root, &root, &child, &x, &y, &windowX, &windowY, &mask))
+        return std::nullopt;
     return IPoint(x, wincore::flipY(y, 1, DisplayHeight(sys().display, sys().screen)));
 }
 

@@ -46,7 +46,8 @@ IPoint centredIn(const IRectangle& area, ISize size);
 // (as far as it fits, its lower left kept inside).
 IRectangle ontoMonitors(const std::vector<Monitor>& monitors, const IRectangle& rect, std::size_t into);
 
-// The active CRTCs of the root window's screen with their rates; empty without RandR 1.3.
+// The active CRTCs of the root window's screen with their rates; empty without RandR 1.3. The
+// caller holds the display lock (XLockDisplay) across the call.
 std::vector<MonitorArea> crtcAreas(Display* display, ::Window root);
 
 // The monitors of the window system's screen, never empty.

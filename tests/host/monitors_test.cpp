@@ -103,8 +103,8 @@ protected:
     Box nonBlackArea()
     {
         Box area{2 * monitorWidth, monitorHeight, 0, 0};
-        XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 2 * monitorWidth, monitorHeight, AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), 0, 0, 2 * monitorWidth, monitorHeight, AllPlanes, ZPixmap);
         if (!image) return Box{};
         for (int y = 0; y < monitorHeight; ++y)
             for (int x = 0; x < 2 * monitorWidth; ++x)
@@ -163,8 +163,8 @@ TEST_F(TwoMonitors, TheLockupIsBlackWithTheSceneOnThePrimaryMonitorAsOnAScreenOf
 
 TEST_F(TwoMonitors, InADaemonsWindowOfOneMonitorTheSaverFillsThatWindow)
 {
-    Window foreign = XCreateSimpleWindow(display, DefaultRootWindow(display), monitorWidth, 0, monitorWidth,
-                                         monitorHeight, 0, 0, 0);
+    Window foreign =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), monitorWidth, 0, monitorWidth, monitorHeight, 0, 0, 0);
     XMapWindow(display, foreign);
     XSync(display, False);
     start({"lockup", "--window-id", std::to_string(foreign), "--module", "Slide Show"}, "");

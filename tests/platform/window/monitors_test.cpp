@@ -30,7 +30,8 @@ TEST(Monitors, AreasTurnIntoSystemCoordinatesAndAnEmptyListIsTheWholeScreen)
 
 TEST(Monitors, AWindowOpensOnThePointersMonitorElseThePrimaryElseTheFirst)
 {
-    const std::vector<Monitor> noPrimary = {{IRectangle(0, 0, 1024, 768), false}, {IRectangle(1024, 0, 2048, 768), false}};
+    const std::vector<Monitor> noPrimary = {{IRectangle(0, 0, 1024, 768), false},
+                                            {IRectangle(1024, 0, 2048, 768), false}};
     const struct {
         const char* name;
         const std::vector<Monitor>& monitors;
@@ -64,7 +65,8 @@ TEST(Monitors, APositionOffEveryMonitorComesBackOntoTheChosenOne)
 {
     // An L-shaped screen: a 1280 x 1024 monitor and a 1024 x 768 one at the top right, which
     // leaves a hole below the smaller one.
-    const std::vector<Monitor> lShaped = {{IRectangle(0, 0, 1280, 1024), true}, {IRectangle(1280, 256, 2304, 1024), false}};
+    const std::vector<Monitor> lShaped = {{IRectangle(0, 0, 1280, 1024), true},
+                                          {IRectangle(1280, 256, 2304, 1024), false}};
     const struct {
         const char* name;
         const std::vector<Monitor>& monitors;
