@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/frame/window_pos.hpp"
 #include "tests/host/running_nimgl.hpp"
 
 namespace {
@@ -138,6 +139,41 @@ TEST_F(TwoMonitors, TheConfigurationWindowOpensCentredOnThePointersMonitor)
         EXPECT_TRUE(frame.inside(c.monitor)) << frame;
         long middle = (c.monitor.left + c.monitor.right) / 2;
         EXPECT_LE(std::abs((frame.left + frame.right) / 2 - middle), 1) << frame;
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        program = -1;
+    }
+}
+
+TEST_F(TwoMonitors, AStoredPositionWinsAndOneOffEveryMonitorComesBackOntoThePointersMonitor)
+{
+    const struct {
+        const char* name;
+        LONG x, y;  // stored, from the lower left
+        Box within;
+        long left;  // where it opens; -1: anywhere within
+    } cases[] = {{"on the right monitor", 1500, 100, rightMonitor, 1500},
+                 {"right of the screen", 5000, 100, leftMonitor, -1}};
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 200, 300);
+    XSync(display, False);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string record;
+        for (char byte : encodeWindowPos(StoredWindowPos{c.x, c.y, 248, 209, false, true})) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(static_cast<unsigned char>(byte)));
+            record += escaped;
+        }
+        mkdir((dir + "/nimgl").c_str(), 0700);
+        std::ofstream(dir + "/nimgl/user.ini") << "[NimGL]\nModule=\"\"\nWinPos=\"" << record << "\"\n";
+        start({"config"}, std::nullopt);
+        Box frame;
+        ASSERT_TRUE(waitFor([&] { return !(frame = shownTopLevel()).empty(); }));
+        EXPECT_TRUE(frame.inside(c.within)) << frame;
+        if (c.left >= 0) {
+            EXPECT_EQ(frame.left, c.left) << frame;
+            EXPECT_EQ(frame.bottom, monitorHeight - c.y) << frame;
+        }
         kill(program, SIGKILL);
         waitpid(program, nullptr, 0);
         program = -1;
