@@ -17,6 +17,7 @@
 #include "platform/frame/window_pos.hpp"
 #include "platform/profile/profilefile.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "platform/window/monitors.hpp"
 
 namespace {
 
@@ -163,8 +164,7 @@ void Nimbra::placeFrame(bool dialogMode, const ISize& frameSize)
 {
     const char* app = appState().applicationName;
     if (dialogMode || !WinRestoreWindowPos(app, winPosKey, handle())) {
-        ISize desktop = desktopWindow()->size();
-        moveTo(IPoint((desktop.width() - frameSize.width()) / 2, (desktop.height() - frameSize.height()) / 2));
+        moveTo(platformCentredPosition(frameSize));
         show();
         WinSetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     }

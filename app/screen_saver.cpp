@@ -5,6 +5,7 @@
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "platform/window/monitors.hpp"
 
 namespace {
 
@@ -28,10 +29,15 @@ ScreenSaver::ScreenSaver(IWindow* parent, IWindow* owner, long seconds)
     setAutoDeleteObject(true);
     setBackgroundColor(IColor::black);
 
-    auto* canvas = new ICanvas(clientId, this, this, IRectangle(IPoint(0, 0), size()));
+    // Over the whole screen the module shows on one monitor, laid out as on a screen of that
+    // monitor's size, and the rest stays black; in a window of another size (a daemon's, one per
+    // monitor) it fills the window, as the frame's client.
+    const bool wholeScreen = size() == desktopWindow()->size();
+    IRectangle area = wholeScreen ? platformSaverMonitor() : IRectangle(IPoint(0, 0), size());
+    auto* canvas = new ICanvas(clientId, this, this, area);
     canvas->setAutoDeleteObject(true);
     canvas->setBackgroundColor(IColor::black);
-    setClient(canvas);
+    if (!wholeScreen) setClient(canvas);
 
     ScreenSaverModules& modules = screenSaverModules();
     std::int32_t index = modules.indexOf(appState().currentModuleName);

@@ -6,6 +6,7 @@
 #include "platform/controls/istatictext.hpp"
 #include "platform/frame/imessagebox.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "platform/window/monitors.hpp"
 
 namespace {
 
@@ -47,12 +48,12 @@ unsigned long ModuleSettingsDialog::showModally()
 {
     sizeTo(ISize(0, 0));
     show();
-    ISize desktop = IWindow::desktopWindow()->size();
+    IRectangle monitor = platformWindowMonitor();
     ISize minimum = notebook->minimumSize();
-    ISize page(std::max(minimum.width(), desktop.width() / 3), std::max(minimum.height(), desktop.height() / 3));
+    ISize page(std::max(minimum.width(), monitor.width() / 3), std::max(minimum.height(), monitor.height() / 3));
     IRectangle frame = frameRectFor(IRectangle(IPoint(0, 0), page));
     notebook->sizeTo(page);
-    moveTo(IPoint((desktop.width() - frame.width()) / 2, (desktop.height() - frame.height()) / 2));
+    moveTo(centredIn(monitor, frame.size()));
     sizeTo(frame.size());
     return IFrameWindow::showModally();
 }

@@ -18,6 +18,7 @@
 #include "platform/controls/ilistbox.hpp"
 #include "platform/controls/imulticellcanvas.hpp"
 #include "platform/controls/ipushbutton.hpp"
+#include "platform/window/monitors.hpp"
 
 namespace {
 
@@ -227,9 +228,8 @@ unsigned long DirectoryDialog::showModally()
     SavedDirectory saved;
     sizeTo(ISize(0, 0));
     show();
-    ISize desktop = IWindow::desktopWindow()->size();
     IRectangle frame = frameRectFor(IRectangle(IPoint(0, 0), client_->minimumSize()));
-    moveTo(IPoint((desktop.width() - frame.width()) / 2, (desktop.height() - frame.height()) / 2));
+    moveTo(platformCentredPosition(frame.size()));
     sizeTo(frame.size());
     // The folder of the entry field when there is one, else the home folder; when neither can be
     // entered the dialog shows where the process is.

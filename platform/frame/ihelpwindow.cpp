@@ -6,6 +6,7 @@
 #include "platform/controls/imultilineedit.hpp"
 #include "platform/frame/iframewindow.hpp"
 #include "platform/resource/iapplication.hpp"
+#include "platform/window/monitors.hpp"
 
 namespace {
 
@@ -102,10 +103,10 @@ IHelpWindow& IHelpWindow::show(unsigned long panelId)
         text->enableReadOnly().setAutoDeleteObject();
         open->setClient(text);
         IRectangle rect = open->frameRectFor(IRectangle(IPoint(), helpClientSize));
-        ISize desktop(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
-        open->moveSizeTo(IRectangle(IPoint(std::max(0L, (desktop.width() - rect.width()) / 2),
-                                           std::max(0L, (desktop.height() - rect.height()) / 2)),
-                                    rect.size()));
+        IRectangle monitor = platformWindowMonitor();
+        IPoint at = centredIn(monitor, rect.size());
+        open->moveSizeTo(
+            IRectangle(IPoint(std::max(monitor.minX(), at.x()), std::max(monitor.minY(), at.y())), rect.size()));
     }
     IMultiLineEdit* text = view();
     text->removeAll();

@@ -11,6 +11,7 @@
 #include "platform/graphics/igraphiccontext.hpp"
 #include "platform/graphics/look.hpp"
 #include "platform/graphics/text_layout.hpp"
+#include "platform/window/monitors.hpp"
 
 namespace {
 
@@ -163,10 +164,9 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG, ULO
         button->setAutoDeleteObject();
         x += buttonWidth + buttonGap;
     }
-    // Centred over the owner's frame, else on the desktop.
+    // Centred over the owner's frame, else on a monitor.
     IRectangle frame = box->frameRectFor(IRectangle(0, 0, width, height));
-    IRectangle around(IPoint(),
-                      ISize(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)));
+    IRectangle around = platformWindowMonitor();
     if (ownerWindow && ownerWindow->parentHandle() == WinQueryDesktopWindow(0, 0)) around = ownerWindow->rect();
     IPoint at = around.center() - IPoint(frame.width() / 2, frame.height() / 2);
     box->moveSizeTo(IRectangle(IPoint(std::max(0L, at.x()), std::max(0L, at.y())), frame.size()));

@@ -1,10 +1,11 @@
 #include "platform/frame/window_pos.hpp"
 
-#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/frame/iframewindow.hpp"
 #include "platform/profile/prf.hpp"
+#include "platform/window/monitors.hpp"
 
 namespace {
 
@@ -72,12 +73,13 @@ BOOL WinRestoreWindowPos(PCSZ app, PCSZ key, HWND hwnd)
         return FALSE;
     auto pos = decodeWindowPos(std::span<const std::uint8_t>(buffer, size));
     if (!pos) return FALSE;
-    // A position from another screen that leaves nothing on this one is brought back onto it.
-    LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    if (pos->x >= width || pos->y >= height || pos->x + pos->cx <= 0 || pos->y + pos->cy <= 0) {
-        pos->x = std::clamp<LONG>(pos->x, 0, std::max<LONG>(0, width - pos->cx));
-        pos->y = std::clamp<LONG>(pos->y, 0, std::max<LONG>(0, height - pos->cy));
-    }
+    // A position from another screen that leaves nothing on any monitor of this one is brought
+    // back onto the monitor where windows open.
+    std::vector<Monitor> monitors = platformMonitors();
+    IRectangle onto = ontoMonitors(monitors, IRectangle(IPoint(pos->x, pos->y), ISize(pos->cx, pos->cy)),
+                                   chooseMonitor(monitors, platformPointerPosition()));
+    pos->x = onto.minX();
+    pos->y = onto.minY();
     WinSetWindowPos(hwnd, 0, pos->x, pos->y, pos->cx, pos->cy, SWP_MOVE | SWP_SIZE | (pos->visible ? SWP_SHOW : 0));
     if (IFrameWindow* frame = frameOf(hwnd); frame && pos->minimized) frame->minimize();
     return TRUE;

@@ -27,5 +27,5 @@ std::optional<StoredWindowPos> decodeWindowPos(std::span<const std::uint8_t> byt
 // app/key of the user profile.
 BOOL WinStoreWindowPos(PCSZ app, PCSZ key, HWND hwnd);
 // Moves, sizes and shows the window as stored and minimises a frame stored minimised. A frame
-// stored wholly off the desktop is moved back onto it.
+// stored wholly off every monitor is moved onto the one where windows open centred.
 BOOL WinRestoreWindowPos(PCSZ app, PCSZ key, HWND hwnd);

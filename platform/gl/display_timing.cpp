@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include <X11/extensions/Xrandr.h>
-
 #include "platform/gl/x_error_trap.hpp"
 
 namespace {
@@ -31,16 +29,6 @@ SwapControl chooseSwapControl(const char* extensions)
     return SwapControl::none;
 }
 
-double modeRefreshRate(unsigned long dotClock, unsigned horizontalTotal, unsigned verticalTotal,
-                       unsigned long modeFlags)
-{
-    double lines = verticalTotal;
-    if (modeFlags & RR_DoubleScan) lines *= 2;
-    if (modeFlags & RR_Interlace) lines /= 2;
-    if (!dotClock || !horizontalTotal || lines <= 0) return 0;
-    return static_cast<double>(dotClock) / (static_cast<double>(horizontalTotal) * lines);
-}
-
 double refreshRateAt(const std::vector<MonitorArea>& areas, long x, long y)
 {
     for (const MonitorArea& area : areas)
@@ -52,10 +40,6 @@ double monitorRefreshRate(Display* display, Window window)
 {
     if (!display || !window) return 0;
     XErrorTrap trap(display);
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
-        major * 100 + minor < 103)
-        return 0;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || trap.failed()) return 0;
     int x = 0, y = 0;
@@ -65,23 +49,6 @@ double monitorRefreshRate(Display* display, Window window)
         trap.failed())
         return 0;
 
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, attributes.root);
-    if (!resources) return 0;
-    std::vector<MonitorArea> areas;
-    for (int i = 0; i < resources->ncrtc; ++i) {
-        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
-        if (!crtc) continue;
-        if (crtc->mode != None) {
-            double rate = 0;
-            for (int m = 0; m < resources->nmode; ++m) {
-                const XRRModeInfo& mode = resources->modes[m];
-                if (mode.id == crtc->mode)
-                    rate = modeRefreshRate(mode.dotClock, mode.hTotal, mode.vTotal, mode.modeFlags);
-            }
-            areas.push_back({crtc->x, crtc->y, long(crtc->width), long(crtc->height), rate});
-        }
-        XRRFreeCrtcInfo(crtc);
-    }
-    XRRFreeScreenResources(resources);
+    std::vector<MonitorArea> areas = crtcAreas(display, attributes.root);
     return trap.failed() ? 0 : refreshRateAt(areas, x, y);
 }

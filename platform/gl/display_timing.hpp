@@ -5,23 +5,14 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/window/monitors.hpp"
+
 // The extensions that set a swap interval, in the order they are preferred.
 enum class SwapControl { none, ext, mesa, sgi };
 
 // From a GLX extension string (names separated by blanks): GLX_EXT_swap_control, else
 // GLX_MESA_swap_control, else GLX_SGI_swap_control; only whole names count. none for null.
 SwapControl chooseSwapControl(const char* extensions);
-
-// Frames per second of a display mode: dot clock / (horizontal total x vertical total), the
-// vertical total doubled for double scan and halved for interlace. 0 when a figure is 0.
-double modeRefreshRate(unsigned long dotClock, unsigned horizontalTotal, unsigned verticalTotal,
-                       unsigned long modeFlags);
-
-// A monitor's part of the screen, in X's coordinates, and its refresh rate (0: unknown).
-struct MonitorArea {
-    long x, y, width, height;
-    double rate;
-};
 
 // The rate of the first area that holds the point; 0 when none does.
 double refreshRateAt(const std::vector<MonitorArea>& areas, long x, long y);

@@ -81,6 +81,8 @@ struct Ended {
 
 class NimglRun : public ::testing::Test {
 protected:
+    // On a virtual X server with a screen as Xvfb takes it ("2048x768x24").
+    explicit NimglRun(const std::string& screen = "640x480x24") : server(screen) {}
     void SetUp() override
     {
         ASSERT_FALSE(server.displayName().empty());
@@ -184,7 +186,7 @@ protected:
     uid_t user = 0;
     std::string executable = std::string(NIMGL_BINARY_DIR) + "/bin/nimgl";
     std::string workingDirectory;  // empty: the test's own
-    XvfbServer server{"640x480x24"};
+    XvfbServer server;
     Display* display = nullptr;
     ScratchFolder scratch{"nimgl-run"};
     std::string dir;
