@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 
 namespace {
 
@@ -30,7 +31,14 @@ void initializeMagick()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        InitializeMagick(nullptr);
+        // Without the library's own signal handlers: the program takes its signals itself, and a
+        // handler of the library's would print on standard error and end the process its own way.
+        ExceptionInfo exception;
+        GetExceptionInfo(&exception);
+        if (InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception) != MagickPass)
+            platformLog("GraphicsMagick could not be set up: %s",
+                        exception.reason ? exception.reason : "no reason given");
+        DestroyExceptionInfo(&exception);
         // Failures come back in exception records; nothing is printed.
         SetWarningHandler(quietHandler);
         SetErrorHandler(quietHandler);

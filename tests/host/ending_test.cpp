@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
@@ -170,4 +171,48 @@ TEST_F(Ending, TheLockupInADaemonsWindowKeepsDrawingWhenAnotherWindowTakesTheFoc
     });
     ASSERT_TRUE(passedBack);
     EXPECT_TRUE(hasRenderThread(program)) << "the scene stopped when the focus went";
+}
+
+namespace {
+
+// The signals the process catches, from its status line: a bit for each signal (bit 0: signal 1).
+unsigned long long caughtSignals(pid_t pid)
+{
+    std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+    std::size_t at = status.find("SigCgt:");
+    return at == std::string::npos ? ~0ull : std::strtoull(status.c_str() + at + 7, nullptr, 16);
+}
+
+}  // namespace
+
+// A picture read through GraphicsMagick: the library's signal handlers stay out of the process, so a
+// daemon's SIGTERM ends the slide show as it ends every module, with nothing said.
+TEST_F(Ending, ASlideShowThatLoadedAPictureEndsBySigtermSayingNothing)
+{
+    const std::string pictures = dir + "/pictures";
+    ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+    {
+        std::ofstream picture(pictures + "/orange.ppm", std::ios::binary);
+        picture << "P6\n16 16\n255\n";
+        for (int i = 0; i < 16 * 16; ++i) picture << char(255) << char(128) << char(0);
+    }
+    environment = {{"XDG_PICTURES_DIR", pictures}};
+    start({"lockup", "--module", "Slide Show"}, "");
+    auto pictureShown = [&] {
+        const int width = DisplayWidth(display, 0), height = DisplayHeight(display, 0);
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), width / 2 - 4, height / 2 - 4, 8, 8, AllPlanes, ZPixmap);
+        if (!image) return false;
+        bool orange = XGetPixel(image, 4, 4) == 0xff8000;
+        XDestroyImage(image);
+        return orange;
+    };
+    ASSERT_TRUE(waitFor(pictureShown)) << errors();
+    // Signals 1 to 31: the program blocks the ones it ends by and takes them with sigwait.
+    EXPECT_EQ(caughtSignals(program) & 0x7fffffffull, 0ull) << std::hex << caughtSignals(program);
+    kill(program, SIGTERM);
+    Ended ended = end();
+    ASSERT_TRUE(ended.ended);
+    EXPECT_TRUE(ended.bySignal && ended.code == SIGTERM) << ended.code;
+    EXPECT_EQ(errors(), "");
 }
