@@ -150,10 +150,11 @@ TEST_F(Input, TheWheelScrollsTheWindowUnderThePointerALineANotch)
     }
 }
 
-// A window of another client, on a connection of its own.
+// A window of another client, on a connection of its own to the window system's server ($DISPLAY
+// may name a private screen that a test started after the window system had opened its connection).
 class ForeignClient {
 public:
-    ForeignClient() : display_(XOpenDisplay(nullptr))
+    ForeignClient() : display_(XOpenDisplay(DisplayString(platformDisplay())))
     {
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
         XMapWindow(display_, window_);
