@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/window_manager.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -27,13 +28,6 @@ struct VisibilityCase {
     std::function<void(Display*, ::Window top)> hide, reveal;
 };
 
-void writeState(Display* other, ::Window top, long state)
-{
-    Atom wmState = XInternAtom(other, "WM_STATE", False);
-    long value[2] = {state, 0};
-    XChangeProperty(other, top, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(value), 2);
-}
-
 ::Window cover = 0;
 
 const VisibilityCase visibilityCases[] = {
@@ -42,9 +36,10 @@ const VisibilityCase visibilityCases[] = {
     {"hidden by us", [](Display*, ::Window top) { WinShowWindow(HWND(top), FALSE); },
      [](Display*, ::Window top) { WinShowWindow(HWND(top), TRUE); }},
     // A window manager may keep an iconified window mapped; its WM_STATE says iconic.
-    {"iconic while mapped", [](Display* other, ::Window top) { writeState(other, top, IconicState); },
-     [](Display* other, ::Window top) { writeState(other, top, NormalState); }},
-    {"iconic, then a WM_STATE of another shape", [](Display* other, ::Window top) { writeState(other, top, IconicState); },
+    {"iconic while mapped", [](Display* other, ::Window top) { writeWmState(other, top, IconicState); },
+     [](Display* other, ::Window top) { writeWmState(other, top, NormalState); }},
+    {"iconic, then a WM_STATE of another shape",
+     [](Display* other, ::Window top) { writeWmState(other, top, IconicState); },
      [](Display* other, ::Window top) {
          Atom wmState = XInternAtom(other, "WM_STATE", False);
          XChangeProperty(other, top, wmState, XA_STRING, 8, PropModeReplace,
