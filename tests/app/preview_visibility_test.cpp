@@ -28,7 +28,7 @@ using Connection = std::unique_ptr<Display, int (*)(Display*)>;
 // How another client (a window manager) takes the window from the screen and gives it back.
 struct HidingCase {
     const char* name;
-    std::function<void(Display* other, ::Window top)> hide, show;
+    std::function<void(Display*other, ::Window top)> hide, show;
 };
 
 const HidingCase hidingCases[] = {
@@ -49,7 +49,7 @@ protected:
         dir = scratch.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
         setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);  // a token of this test's own
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);   // a token of this test's own
         setenv("HELP", NIMGL_BINARY_DIR "/bin", 1);  // no message box that the help is missing
         IApplication::current().setUserResourceLibrary("nimgl");
         appState() = AppState{};
