@@ -28,9 +28,12 @@ constexpr double unknownRefreshRate = 60.0;
 constexpr double lowestRefreshRate = 10.0, highestRefreshRate = 1000.0;  // beyond: a wrong report
 constexpr int queueFillingSwaps = 2;  // a driver may take this many swaps before one waits
 constexpr int measuredSwaps = 4;
+constexpr unsigned long visibilityPeriod = 5000;  // ms
+constexpr unsigned long hiddenWait = 500;         // ms
 
 std::atomic<GLCanvas::TimerReading> timerReading{nullptr};
 std::atomic<bool> pacingOn{true};
+std::atomic<unsigned long> visibilityTimerPeriod{0};
 
 std::uint64_t frameTime()
 {
@@ -103,6 +106,8 @@ void GLCanvas::setTimerReading(TimerReading reading) { timerReading = reading; }
 
 void GLCanvas::setPacing(bool paced) { pacingOn = paced; }
 
+void GLCanvas::setVisibilityTimerPeriod(unsigned long milliseconds) { visibilityTimerPeriod = milliseconds; }
+
 double GLCanvas::heldRefreshRate(double reportedRate)
 {
     return reportedRate >= lowestRefreshRate && reportedRate <= highestRefreshRate ? reportedRate : unknownRefreshRate;
@@ -129,7 +134,8 @@ void GLCanvas::setup()
     sysSrand(static_cast<std::uint32_t>(timerCount()));  // the window thread's sequence, for placements
     msPerFrame_ = framePeriod(framesPerSecond());
     doubleBuffered_ = isDoubleBuffered();
-    visibilityTimer_.start(5000, [this] { checkVisibility(); });
+    const unsigned long period = visibilityTimerPeriod.load();
+    visibilityTimer_.start(period ? period : visibilityPeriod, [this] { checkVisibility(); });
 
     // The drawing window gets the canvas's full size before the thread starts, and the thread
     // applies that size before setupModel even when it did not change.
@@ -334,7 +340,9 @@ void GLCanvas::renderFrames(long width, long height, std::uint64_t previous)
     double deadline = 0;  // of the frame being drawn, in timer ticks
     while (running_) {
         if (!visible_) {
-            sleepUntil(timerCount() + ticksOf(500), true);
+            // Nothing is drawn or presented meanwhile; a window that shows again ends the wait.
+            sleepUntil(timerCount() + ticksOf(hiddenWait), true);
+            if (!visible_) ++hiddenWaits_;
             previous = frameTime();  // the time spent hidden never reaches the scene
             continue;
         }

@@ -57,6 +57,8 @@ public:
     // the visibility timer and the render thread.
     void setup();
     // Refreshes whether the drawing window is visible and showing; frames stop while it is not.
+    // Called by the visibility timer, and at once when the window system tells the drawing
+    // window that what of it shows changed (mapped, unmapped, iconified, covered, uncovered).
     void checkVisibility();
     // Ends rendering; returns once the render thread has ended. Then the context is current on
     // the calling thread, for the scene's destructor.
@@ -88,6 +90,8 @@ public:
     double framePeriodSeconds() const { return periodTicks_.load() / tickFrequency_; }
     // Frames presented since the render thread started.
     std::uint64_t framesPresented() const { return framesPresented_.load(); }
+    // Waits of the render thread (500 ms each at most) that ended with the window not showing.
+    std::uint64_t hiddenWaits() const { return hiddenWaits_.load(); }
     GLWindow* glWindow() const { return glWindow_; }
 
     // The frame period in ms for a frame rate; 0 (no wait) for 0 or less.
@@ -100,6 +104,9 @@ public:
     // Lifts (false) or restores the pacing of render threads that start afterwards. For
     // benchmarks and tests only: nothing in the product turns pacing off.
     static void setPacing(bool paced);
+    // The period of the visibility timer of canvases set up afterwards; 0 puts the 5 s back. For
+    // tests that must tell the window system's notice from the timer's.
+    static void setVisibilityTimerPeriod(unsigned long milliseconds);
 
     // The rate that frames are held to: the monitor's when it is known (10 to 1000 Hz), else 60.
     static double heldRefreshRate(double reportedRate);
@@ -144,6 +151,7 @@ private:
     std::atomic<Pacing> pacing_{Pacing::unpaced};
     std::atomic<double> periodTicks_{0};
     std::atomic<std::uint64_t> framesPresented_{0};
+    std::atomic<std::uint64_t> hiddenWaits_{0};
     GLWindow* glWindow_;
     HAB anchorBlock_ = 0;
     HWND windowHandle_ = 0;

@@ -119,7 +119,14 @@ bool GLWindow::createWindow()
     }
     GLWindowResizeHandler::instance().handleEventsFor(this);
     GLWindowPaintHandler::instance().handleEventsFor(this);
+    WinSetVisibleRegionNotify(handle(), TRUE);
     return true;
+}
+
+MRESULT GLWindow::defaultProcedure(IEvent& event)
+{
+    if (event.eventId() == WM_VRNENABLED && canvas_ && canvas_->isRendering()) canvas_->checkVisibility();
+    return IWindow::defaultProcedure(event);
 }
 
 void GLWindow::setCanvas(GLCanvas* canvas)

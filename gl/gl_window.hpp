@@ -50,6 +50,10 @@ public:
     // The context exists and was made current once; never false again afterwards.
     bool isReady() const { return ready_.load(); }
 
+protected:
+    // The window system's notice that what of the window shows changed reaches the canvas at once.
+    MRESULT defaultProcedure(IEvent& event) override;
+
 private:
     bool createWindow();
 

@@ -108,6 +108,9 @@ constexpr ULONG WM_BUTTON3DOWN = 0x0077;
 constexpr ULONG WM_BUTTON3UP = 0x0078;
 constexpr ULONG WM_BUTTON3DBLCLK = 0x0079;
 constexpr ULONG WM_CHAR = 0x007a;  // mp1: (KC_ flags, repeat, scan code), mp2: (char, VK_)
+// Posted to a window that asked for it (WinSetVisibleRegionNotify) when it or an ancestor was
+// mapped, unmapped, iconified or restored, or became wholly covered or uncovered. mp1: TRUE.
+constexpr ULONG WM_VRNENABLED = 0x007f;
 constexpr ULONG WM_CHORD = 0x0410;
 constexpr ULONG WM_BUTTON1CLICK = 0x0413;
 constexpr ULONG WM_BUTTON2CLICK = 0x0416;
@@ -255,6 +258,8 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);  // (0, 0) to (cx, cy)
 BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count);
 BOOL WinIsWindowVisible(HWND hwnd);  // the window and all its ancestors are shown
 BOOL WinIsWindowShowing(HWND hwnd);  // visible and not wholly covered
+// Whether the window gets WM_VRNENABLED when what of it shows on the screen may have changed.
+BOOL WinSetVisibleRegionNotify(HWND hwnd, BOOL enable);
 // A disabled window (WS_DISABLED), and everything inside it, gets no key or mouse input.
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);  // sends WM_ENABLE when the state changes
 BOOL WinIsWindowEnabled(HWND hwnd);

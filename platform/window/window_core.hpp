@@ -87,6 +87,8 @@ struct WindowRecord {
     bool special = false;               // the desktop or the object window
     bool mapped = false;                // as last requested of X
     bool obscured = false;
+    bool iconic = false;               // a top-level window the window manager shows as an icon
+    bool visibleRegionNotify = false;  // gets WM_VRNENABLED
     bool destroying = false;
     bool wmReparented = false;          // a window manager framed this top-level window
     unsigned long configureSerial = 0;  // request number of our last move or resize
@@ -116,7 +118,7 @@ struct System {
     int screen = 0;
     ::Window root = 0;
     ::Window objectWindow = 0;
-    Atom wmProtocols = 0, wmDeleteWindow = 0, nimglMessage = 0;
+    Atom wmProtocols = 0, wmDeleteWindow = 0, nimglMessage = 0, wmState = 0;
     std::mutex lock;
     std::unordered_map<HWND, std::shared_ptr<WindowRecord>> windows;
     std::unordered_map<std::string, WindowClass> classes;

@@ -15,7 +15,8 @@ namespace wincore {
 namespace {
 
 constexpr long inputMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                           ButtonReleaseMask | PointerMotionMask | FocusChangeMask | VisibilityChangeMask;
+                           ButtonReleaseMask | PointerMotionMask | FocusChangeMask | VisibilityChangeMask |
+                           PropertyChangeMask;
 constexpr char defaultClass[] = "#PlatformWindow";
 
 // What the desktop reads from every top-level window of ours, the pop-ups and the lock window

@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/window/window_core.hpp"
 
@@ -261,6 +263,48 @@ void configured(const XConfigureEvent& event)
     if (moved && notify) WinSendMsg(event.window, WM_MOVE, nullptr, nullptr);
 }
 
+// What of hwnd and everything inside it shows may have changed: the windows there that asked are told.
+void visibleRegionChanged(HWND hwnd)
+{
+    std::vector<HWND> told;
+    withWindow(hwnd, [&](WindowRecord& window) {
+        std::vector<WindowRecord*> pending{&window};
+        while (!pending.empty()) {
+            WindowRecord* w = pending.back();
+            pending.pop_back();
+            if (w->visibleRegionNotify) told.push_back(w->hwnd);
+            for (HWND child : w->children)
+                if (WindowRecord* c = findLocked(child)) pending.push_back(c);
+        }
+    });
+    for (HWND window : told) WinPostMsg(window, WM_VRNENABLED, MPFROMLONG(TRUE), nullptr);
+}
+
+// Whether the window manager's WM_STATE on a top-level window says iconic; a property of any
+// other shape does not.
+bool iconicState(HWND hwnd)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(sys().display, hwnd, sys().wmState, 0, 1, False, sys().wmState, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    long state = WithdrawnState;
+    if (data && type == sys().wmState && format == 32 && count >= 1) state = reinterpret_cast<const long*>(data)[0];
+    if (data) XFree(data);
+    return state == IconicState;
+}
+
+void stateChanged(const XPropertyEvent& event)
+{
+    const bool iconic = event.state == PropertyNewValue && iconicState(event.window);
+    if (withWindow(event.window, false,
+                   [&](WindowRecord& window) { return std::exchange(window.iconic, iconic) != iconic; }))
+        visibleRegionChanged(event.window);
+}
+
 }  // namespace
 
 void routeXEvent(XEvent& event)
@@ -322,9 +366,17 @@ std::vector<QMSG> translateXEvent(const XEvent& event)
     case FocusOut:
         if (own) focusOut(event.xfocus);
         return {};
-    case VisibilityNotify:
-        withWindow(hwnd,
-                   [&](WindowRecord& window) { window.obscured = event.xvisibility.state == VisibilityFullyObscured; });
+    case VisibilityNotify: {
+        const bool obscured = event.xvisibility.state == VisibilityFullyObscured;
+        if (withWindow(hwnd, false,
+                       [&](WindowRecord& window) { return std::exchange(window.obscured, obscured) != obscured; }))
+            visibleRegionChanged(hwnd);
+        return {};
+    }
+    case MapNotify:
+    case UnmapNotify: visibleRegionChanged(hwnd); return {};
+    case PropertyNotify:
+        if (event.xproperty.atom == sys().wmState) stateChanged(event.xproperty);
         return {};
     case ReparentNotify:
         withWindow(hwnd, [&](WindowRecord& window) {

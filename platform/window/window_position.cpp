@@ -183,16 +183,24 @@ BOOL WinIsWindowShowing(HWND hwnd)
 {
     hwnd = resolve(hwnd);
     if (!WinIsWindowVisible(hwnd)) return FALSE;
-    // The record alone tells of an obscured window, the desktop and the object window.
+    // The records alone tell of an obscured window, one inside an iconified window (which a
+    // window manager may keep mapped), the desktop and the object window.
     using Known = std::optional<BOOL>;
     Known known = withWindow(hwnd, Known(FALSE), [](WindowRecord& window) -> Known {
         if (window.obscured) return FALSE;
         if (window.special) return TRUE;
+        for (WindowRecord* w = &window; w; w = findLocked(w->parent))
+            if (w->iconic) return FALSE;
         return std::nullopt;
     });
     if (known) return *known;
     XWindowAttributes attributes;
     return XGetWindowAttributes(sys().display, hwnd, &attributes) && attributes.map_state == IsViewable;
+}
+
+BOOL WinSetVisibleRegionNotify(HWND hwnd, BOOL enable)
+{
+    return withOwnWindow(resolve(hwnd), [&](WindowRecord& window) { window.visibleRegionNotify = enable; });
 }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL enable)

@@ -265,6 +265,7 @@ System& sys()
         s->wmProtocols = XInternAtom(s->display, "WM_PROTOCOLS", False);
         s->wmDeleteWindow = XInternAtom(s->display, "WM_DELETE_WINDOW", False);
         s->nimglMessage = XInternAtom(s->display, "_NIMGL_MESSAGE", False);
+        s->wmState = XInternAtom(s->display, "WM_STATE", False);
         // The object window: never mapped, so whatever is parked in it stays invisible.
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;

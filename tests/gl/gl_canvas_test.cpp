@@ -19,6 +19,7 @@
 #include "gl/gl_canvas.hpp"
 #include "gl/gl_window.hpp"
 #include "platform/gl/glx_binding.hpp"
+#include "tests/support/window_manager.hpp"
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
@@ -122,6 +123,7 @@ private:
 class GLCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(usePrivateScreen()); }
+    void TearDown() override { GLCanvas::setVisibilityTimerPeriod(0); }
 
     static std::unique_ptr<ProbeCanvas> runningCanvas(ProbeCanvas::Options options = {},
                                                       IRectangle rectangle = IRectangle(100, 100, 340, 256))
@@ -226,6 +228,33 @@ TEST_F(GLCanvasTest, AThrowingSceneStartsAgainAndSaysSo)
         EXPECT_NE(log.find("nimgl: the scene stopped on an error: scene fault"), std::string::npos) << log;
         EXPECT_EQ(log.find("not started again") != std::string::npos, !c.rendersOn) << log;
     }
+}
+
+// Minimised through a window manager, a canvas draws nothing, and it draws again as soon as it is
+// restored: the window system tells it at once, the visibility timer is not waited for.
+TEST_F(GLCanvasTest, AMinimisedCanvasDrawsNothingUntilItIsRestored)
+{
+    WindowManager manager;
+    ASSERT_TRUE(WindowManager::runs());
+    GLCanvas::setVisibilityTimerPeriod(3600000);
+    auto canvas = runningCanvas();
+    Display* display = platformDisplay();
+    const ::Window top = platformXWindow(canvas->handle());
+    ASSERT_TRUE(wintest::waitViewable(canvas->glWindow()->handle()));
+
+    // As a frame minimises and restores itself.
+    XIconifyWindow(display, top, DefaultScreen(display));
+    XFlush(display);
+    const std::uint64_t pausedBefore = canvas->hiddenWaits();
+    ASSERT_TRUE(wintest::runUntil([&] { return canvas->hiddenWaits() > pausedBefore; })) << "it pauses";
+    // A frame under way when it paused is done by now; none follows over the next waits.
+    const std::uint64_t frames = canvas->framesPresented(), waits = canvas->hiddenWaits();
+    ASSERT_TRUE(wintest::runUntil([&] { return canvas->hiddenWaits() >= waits + 2; }));
+    EXPECT_EQ(canvas->framesPresented(), frames);
+
+    XMapWindow(display, top);
+    XFlush(display);
+    EXPECT_TRUE(wintest::runUntil([&] { return canvas->framesPresented() > frames + 1; })) << "it draws again";
 }
 
 TEST_F(GLCanvasTest, SizeChangesReachTheViewportOnTheRenderThread)
