@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -96,11 +96,13 @@ TEST(EventThread, WaitsWhileAnotherThreadCannotReadItsReply)
     Display* display = platformDisplay();
     ASSERT_NE(display, nullptr);
     pid_t events = 0;
-    ASSERT_TRUE(waitFor([&] { return (events = threadNamed(wincore::eventThreadName)) != 0; })) << "no thread named " << wincore::eventThreadName;
+    ASSERT_TRUE(waitFor([&] { return (events = threadNamed(wincore::eventThreadName)) != 0; }))
+        << "no thread named " << wincore::eventThreadName;
 
     ASSERT_EQ(sem_init(&letGo, 0, 0), 0);
     held = false;
-    struct sigaction hold {}, previous{};
+    struct sigaction hold {
+    }, previous{};
     hold.sa_handler = holdHere;
     sigemptyset(&hold.sa_mask);
     ASSERT_EQ(sigaction(SIGUSR1, &hold, &previous), 0);
