@@ -4,13 +4,25 @@
 // 240 x 156 window as the configuration window's preview, with a bare clear-and-swap canvas of
 // the same size as the floor. The slide show presents no GL frames: only its CPU is given.
 //
-//   bench_pacing_bench [--seconds N] [--unpaced]
+//   bench_pacing_bench [--seconds N] [--unpaced] [--busy-only]
 //
 // --seconds N: measured seconds per module and size (default 3); --unpaced lifts the canvas's
-// pacing (GLCanvas::setPacing), as nothing in the product can.
+// pacing (GLCanvas::setPacing), as nothing in the product can; --busy-only gives only the last
+// table.
+//
+// The last table: Bubbles and 3D Lines full screen with the process pinned to a few cores, quiet
+// and with those cores kept busy by loops that the benchmark starts (twice as many as cores), the
+// two measured back to back, three times; the medians.
 //
 // Each module runs in a top-level window of its own, as the preview pane and the saver hold it;
 // the models read their settings from a fresh "nimgl.ini" in a private working folder.
+#include <dirent.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +50,7 @@ constexpr long slideShowWarmUpMs = 500;
 struct Options {
     double seconds = 3.0;
     bool paced = true;
+    bool busyOnly = false;
 };
 
 Options parseOptions(int argc, char** argv)
@@ -47,11 +60,13 @@ Options parseOptions(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--unpaced") {
             options.paced = false;
+        } else if (arg == "--busy-only") {
+            options.busyOnly = true;
         } else if (arg == "--seconds" && i + 1 < argc) {
             options.seconds = std::atof(argv[++i]);
             if (!(options.seconds > 0)) throw std::invalid_argument("--seconds wants a positive number");
         } else {
-            throw std::invalid_argument("usage: bench_pacing_bench [--seconds N] [--unpaced]");
+            throw std::invalid_argument("usage: bench_pacing_bench [--seconds N] [--unpaced] [--busy-only]");
         }
     }
     return options;
@@ -184,6 +199,96 @@ void storeFullScale()
     }
 }
 
+constexpr int busyRounds = 3;
+constexpr int busyCores = 4;
+constexpr int loopsPerCore = 2;
+
+// Every thread of the process (and those it starts later) on the first cores it may use.
+cpu_set_t pinToFirstCores(int count)
+{
+    cpu_set_t allowed, chosen;
+    CPU_ZERO(&chosen);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) throw std::runtime_error("sched_getaffinity failed");
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.') sched_setaffinity(std::atoi(entry->d_name), sizeof chosen, &chosen);
+        closedir(tasks);
+    }
+    if (sched_setaffinity(0, sizeof chosen, &chosen) != 0) throw std::runtime_error("sched_setaffinity failed");
+    return chosen;
+}
+
+// Processes that keep the cores busy while the object lives, at most limitMs: processes, so that
+// the process's CPU time stays the scene's.
+class BusyLoops {
+public:
+    BusyLoops(const cpu_set_t& cores, int count, long limitMs)
+    {
+        const double end = wallSeconds() + limitMs / 1000.0;
+        for (int i = 0; i < count; ++i) {
+            const pid_t child = fork();
+            if (child < 0) throw std::runtime_error("fork failed");
+            if (child == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                sched_setaffinity(0, sizeof cores, &cores);
+                for (unsigned long spin = 1;; ++spin)
+                    if (spin % 1000000 == 0 && wallSeconds() > end) _exit(0);
+            }
+            loops_.push_back(child);
+        }
+    }
+    ~BusyLoops()
+    {
+        for (pid_t loop : loops_) kill(loop, SIGKILL);
+        for (pid_t loop : loops_) waitpid(loop, nullptr, 0);
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<pid_t> loops_;
+};
+
+void printBusyTable(ScreenSaverModules& modules, long width, long height, double seconds)
+{
+    const cpu_set_t cores = pinToFirstCores(busyCores);
+    const int coreCount = CPU_COUNT(&cores);
+    std::printf("\n%ld x %ld on %d cores, quiet and with %d busy loops, %.1f s each, median of %d\n", width, height,
+                coreCount, loopsPerCore * coreCount, seconds, busyRounds);
+    std::printf("%-20s %8s %10s %9s %8s %10s %9s\n", "module", "fps", "CPU ms/fr", "CPU %", "busy fps", "CPU ms/fr",
+                "CPU %");
+    for (const char* name : {"Bubbles", "3D Lines"}) {
+        ScreenSaverModule* module = nullptr;
+        for (std::int32_t i = 0; i < modules.count(); ++i)
+            if (std::string(modules.item(i)->name()) == name) module = modules.item(i);
+        if (!module) continue;
+        TopLevel top(width, height);
+        const HWND window = module->createWindow(top.handle());
+        const auto* canvas = dynamic_cast<const GLCanvas*>(IWindow::windowWithHandle(window));
+        std::vector<double> fps[2], msPerFrame[2], percent[2];
+        for (int round = 0; round < busyRounds; ++round)
+            for (int busy = 0; busy < 2; ++busy) {
+                std::unique_ptr<BusyLoops> loops;
+                if (busy)
+                    loops = std::make_unique<BusyLoops>(cores, loopsPerCore * coreCount,
+                                                        static_cast<long>(seconds * 1000) + warmUpLimitMs);
+                const Figures f = measure(canvas, seconds);
+                fps[busy].push_back(f.framesPerSecond);
+                msPerFrame[busy].push_back(f.cpuMsPerFrame);
+                percent[busy].push_back(f.cpuPercent);
+            }
+        module->destroy();
+        std::printf("%-20s %8.2f %10.2f %9.2f %8.2f %10.2f %9.2f\n", name, median(fps[0]), median(msPerFrame[0]),
+                    median(percent[0]), median(fps[1]), median(msPerFrame[1]), median(percent[1]));
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -202,6 +307,7 @@ int main(int argc, char** argv)
 
         ScreenSaverModules& modules = screenSaverModules();
         for (const auto& size : sizes) {
+            if (options.busyOnly) break;
             std::printf("\n%ld x %ld, %s, %.1f s each\n", size.width, size.height, options.paced ? "paced" : "unpaced",
                         options.seconds);
             std::printf("%-20s %8s %10s %9s   %s\n", "module", "fps", "CPU ms/fr", "CPU %", "pacing, period");
@@ -218,6 +324,7 @@ int main(int argc, char** argv)
             std::printf("%-20s %8.1f %10.2f %9.1f\n", "(median of models)", median(fps), median(msPerFrame),
                         median(percent));
         }
+        printBusyTable(modules, screenWidth, screenHeight, options.seconds);
         shutdownSaver();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_pacing_bench: %s\n", e.what());

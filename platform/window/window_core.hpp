@@ -30,6 +30,9 @@ namespace wincore {
 // side. It is its own inverse; a point is a span of size 1.
 constexpr LONG flipY(LONG y, LONG size, LONG extent) { return extent - y - size; }
 
+// The name of the thread that takes the events off the connection, as the system lists it.
+constexpr const char* eventThreadName = "nimgl-events";
+
 struct Queue;
 
 struct SentMessage {

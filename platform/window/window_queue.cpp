@@ -3,10 +3,12 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "platform/base/clock.hpp"
 #include "platform/base/iexception.hpp"
@@ -18,6 +20,9 @@ namespace {
 
 // Xlib must know about threads before anything in the process calls it.
 const bool threadsInitialised = XInitThreads() != 0;
+
+// Bytes that another thread's reply read will take are looked at again after this pause.
+constexpr auto othersReplyPause = std::chrono::milliseconds(2);
 
 int ignoreXError(Display*, XErrorEvent*)
 {
@@ -39,18 +44,25 @@ int connectionLost(Display* display)
 // It never blocks inside Xlib: a thread waiting in XNextEvent breaks other threads' replies.
 // Threads that wait for replies may read events into Xlib's queue without the socket showing
 // it, so the poll also looks again after a short while.
+//
+// While another thread waits for a reply, that thread alone reads the socket: bytes that arrive
+// stay unread until it runs, and the poll reports them at once, again and again. An idle-time
+// render thread on busy cores may not run for seconds, so after a poll that found the socket
+// readable but gave no event, the thread pauses before it looks again instead of spinning.
 void readEvents(Display* display)
 {
+    pthread_setname_np(pthread_self(), eventThreadName);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     std::vector<XEvent> events;
     for (;;) {
-        poll(&connection, 1, 50);
+        const bool readable = poll(&connection, 1, 50) > 0;
         XLockDisplay(display);
         while (XPending(display)) {
             events.emplace_back();
             XNextEvent(display, &events.back());
         }
         XUnlockDisplay(display);
+        if (readable && events.empty()) std::this_thread::sleep_for(othersReplyPause);
         for (XEvent& event : events) routeXEvent(event);
         events.clear();
     }
