@@ -103,24 +103,20 @@ void MountainScape::subdivide()
     if (currentDepth == targetDepth) done = true;
 }
 
-void MountainScape::colourForHeight(float height) const
-{
-    const Vector4 colour = baseColour * height;
-    glColor3fv(colour.data());
-}
+Vector4 MountainScape::colourForHeight(float height) const { return baseColour * height; }
 
-void MountainScape::triangle(int a, int b, int c) const
+void MountainScape::triangle(int a, int b, int c)
 {
     const Vector4& va = vertices[a];
     const Vector4& vb = vertices[b];
     const Vector4& vc = vertices[c];
-    glBegin(GL_POLYGON);
-    glNormal3fv(triangleNormal(va, vb, vc).data());
-    for (const Vector4* v : {&va, &vb, &vc}) {
-        colourForHeight(v->y);
-        glVertex3fv(v->data());
+    const Vector4 normal = triangleNormal(va, vb, vc);
+    // Started at b, so that a, the polygon's first vertex, is the last: the vertex whose colour a
+    // flat-shaded triangle takes. The winding stays the same.
+    for (const Vector4* v : {&vb, &vc, &va}) {
+        const Vector4 colour = colourForHeight(v->y);
+        batch_.push_back({{normal.x, normal.y, normal.z}, {colour.x, colour.y, colour.z}, {v->x, v->y, v->z}});
     }
-    glEnd();
 }
 
 void MountainScape::drawRing()
@@ -134,6 +130,7 @@ void MountainScape::drawRing()
     const int innerSize = ringSize(r), outerSize = ringSize(r + 1);
     auto innerAt = [&](int i) { return innerIndex + (i % innerSize + innerSize) % innerSize; };
     auto outerAt = [&](int o) { return outerIndex + o % outerSize; };
+    batch_.clear();
     int i = 0, o = 0;
     for (int sector = 0; sector < 6; ++sector) {
         for (int j = 0; j <= 2 * r; ++j) {
@@ -146,9 +143,27 @@ void MountainScape::drawRing()
             }
         }
     }
+    drawBatch();
     innerIndex = outerIndex;
     outerIndex = innerIndex + outerSize;
     ++ringsDrawn;
+}
+
+// One draw of the ring's triangles from arrays: the same vertices, normals and colours as a
+// glBegin and glEnd per triangle, without the cost of a call per attribute.
+void MountainScape::drawBatch() const
+{
+    if (batch_.empty()) return;
+    constexpr GLsizei stride = sizeof(BatchVertex);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, batch_.front().normal);
+    glColorPointer(3, GL_FLOAT, stride, batch_.front().colour);
+    glVertexPointer(3, GL_FLOAT, stride, batch_.front().position);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    glPopClientAttrib();
 }
 
 void MountainScape::step()
