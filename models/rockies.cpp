@@ -105,17 +105,28 @@ void MountainScape::subdivide()
 
 Vector4 MountainScape::colourForHeight(float height) const { return baseColour * height; }
 
-void MountainScape::triangle(int a, int b, int c)
+void MountainScape::stripVertex(int index, const Vector4& normal, const Vector4& colour)
 {
-    const Vector4& va = vertices[a];
-    const Vector4& vb = vertices[b];
-    const Vector4& vc = vertices[c];
-    const Vector4 normal = triangleNormal(va, vb, vc);
-    // Started at b, so that a, the polygon's first vertex, is the last: the vertex whose colour a
-    // flat-shaded triangle takes. The winding stays the same.
-    for (const Vector4* v : {&vb, &vc, &va}) {
-        const Vector4 colour = colourForHeight(v->y);
-        batch_.push_back({{normal.x, normal.y, normal.z}, {colour.x, colour.y, colour.z}, {v->x, v->y, v->z}});
+    const Vector4& v = vertices[index];
+    batch_.push_back({{normal.x, normal.y, normal.z}, {colour.x, colour.y, colour.z}, {v.x, v.y, v.z}});
+}
+
+// A sector's triangles (a, b, c) as one strip, from the sector's last triangle back to its first,
+// the order in which a strip keeps the grid's winding: the last gives c, a, b, each earlier one
+// its b. Each triangle's own vertex of the strip is its last, whose colour a flat-shaded strip
+// takes, so it carries the triangle's normal and the colour of a, the vertex that gives a
+// triangle its colour.
+void MountainScape::addStrip(const std::vector<Triangle>& triangles)
+{
+    for (auto t = triangles.rbegin(); t != triangles.rend(); ++t) {
+        const Vector4& a = vertices[t->a];
+        const Vector4 normal = triangleNormal(a, vertices[t->b], vertices[t->c]);
+        const Vector4 colour = colourForHeight(a.y);
+        if (t == triangles.rbegin()) {
+            stripVertex(t->c, normal, colour);
+            stripVertex(t->a, normal, colour);
+        }
+        stripVertex(t->b, normal, colour);
     }
 }
 
@@ -131,27 +142,32 @@ void MountainScape::drawRing()
     auto innerAt = [&](int i) { return innerIndex + (i % innerSize + innerSize) % innerSize; };
     auto outerAt = [&](int o) { return outerIndex + o % outerSize; };
     batch_.clear();
+    std::vector<Triangle> sector;
+    sector.reserve(static_cast<std::size_t>(2 * r + 1));
     int i = 0, o = 0;
-    for (int sector = 0; sector < 6; ++sector) {
+    for (int s = 0; s < 6; ++s) {
+        sector.clear();
         for (int j = 0; j <= 2 * r; ++j) {
             if (j % 2 == 0) {
-                triangle(innerAt(i), outerAt(o), outerAt(o + 1));
+                sector.push_back({innerAt(i), outerAt(o), outerAt(o + 1)});
                 if (j < 2 * r) ++i;
                 ++o;
             } else {
-                triangle(innerAt(i), innerAt(i - 1), outerAt(o));
+                sector.push_back({innerAt(i), innerAt(i - 1), outerAt(o)});
             }
         }
+        addStrip(sector);
     }
-    drawBatch();
+    drawStrips(6, 2 * r + 3);
     innerIndex = outerIndex;
     outerIndex = innerIndex + outerSize;
     ++ringsDrawn;
 }
 
-// One draw of the ring's triangles from arrays: the same vertices, normals and colours as a
-// glBegin and glEnd per triangle, without the cost of a call per attribute.
-void MountainScape::drawBatch() const
+// The ring's sectors as triangle strips from arrays: the triangles, normals and colours of a
+// glBegin and glEnd per triangle, with a third of the vertices to light and without a call per
+// attribute.
+void MountainScape::drawStrips(int count, int length) const
 {
     if (batch_.empty()) return;
     constexpr GLsizei stride = sizeof(BatchVertex);
@@ -162,7 +178,7 @@ void MountainScape::drawBatch() const
     glNormalPointer(GL_FLOAT, stride, batch_.front().normal);
     glColorPointer(3, GL_FLOAT, stride, batch_.front().colour);
     glVertexPointer(3, GL_FLOAT, stride, batch_.front().position);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    for (int strip = 0; strip < count; ++strip) glDrawArrays(GL_TRIANGLE_STRIP, strip * length, length);
     glPopClientAttrib();
 }
 

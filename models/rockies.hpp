@@ -33,7 +33,7 @@ public:
     // A new colour and seven new heights: the hexagon's centre and corners.
     void generate();
     void subdivide();
-    // The next ring of triangles, outside those drawn so far, in one draw from vertex arrays.
+    // The next ring of triangles, outside those drawn so far, a strip per sector from vertex arrays.
     void drawRing();
     // The colour of a vertex at that height: valleys dark, peaks bright.
     Vector4 colourForHeight(float height) const;
@@ -61,10 +61,14 @@ private:
         float colour[3];
         float position[3];
     };
-    void triangle(int a, int b, int c);
-    void drawBatch() const;
+    struct Triangle {
+        int a, b, c;
+    };
+    void stripVertex(int index, const Vector4& normal, const Vector4& colour);
+    void addStrip(const std::vector<Triangle>& triangles);
+    void drawStrips(int count, int length) const;
 
-    std::vector<BatchVertex> batch_;  // the triangles of the ring being drawn
+    std::vector<BatchVertex> batch_;  // the strips of the ring being drawn
 };
 
 class Rockies : public GLModel {
