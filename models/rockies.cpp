@@ -143,7 +143,7 @@ void MountainScape::drawRing()
     auto outerAt = [&](int o) { return outerIndex + o % outerSize; };
     batch_.clear();
     std::vector<Triangle> sector;
-    sector.reserve(static_cast<std::size_t>(2 * r + 1));
+    sector.reserve(2 * static_cast<std::size_t>(r) + 1);
     int i = 0, o = 0;
     for (int s = 0; s < 6; ++s) {
         sector.clear();
