@@ -1,24 +1,32 @@
 // What the frames of every registered module cost on the current display ($DISPLAY): frames per
 // second, CPU milliseconds per frame and CPU percent of one core (the process's CPU time over
-// the wall time, the GL driver's threads included), full screen with "Scale" 1 and in a
-// 240 x 156 window as the configuration window's preview, with a bare clear-and-swap canvas of
-// the same size as the floor. The slide show presents no GL frames: only its CPU is given.
+// the wall time, the GL driver's threads included), full screen with "Scale" 1, beside a bare
+// clear-and-swap canvas of the same size as the floor; then the CPU of the configuration window
+// showing each module in its 240 x 156 preview pane. The slide show presents no GL frames: only
+// its CPU is given.
 //
 //   bench_pacing_bench [--seconds N] [--unpaced] [--busy-only]
 //
 // --seconds N: measured seconds per module and size (default 3); --unpaced lifts the canvas's
-// pacing (GLCanvas::setPacing), as nothing in the product can; --busy-only gives only the last
-// table.
+// pacing (GLCanvas::setPacing), as nothing in the product can, in the full-screen rows;
+// --busy-only gives only the last table.
+//
+// Full screen, each module runs in a top-level window of its own, as the saver holds it; the
+// models read their settings from a fresh "nimgl.ini" in a private working folder. The preview
+// rows run what a user runs: `nimgl config` (the program beside this one), a process of its own
+// per module with that module stored as the choice in a fresh settings folder, measured by the
+// CPU of all its threads from /proc over the measured seconds after a warm-up. The process is
+// fresh for each module: a scene measured after others in one process (their contexts, caches and
+// threads) does not cost what it costs when a user chooses it.
 //
 // The last table: Bubbles and 3D Lines full screen with the process pinned to a few cores, quiet
 // and with those cores kept busy by loops that the benchmark starts (twice as many as cores), the
 // two measured back to back, three times; the medians.
-//
-// Each module runs in a top-level window of its own, as the preview pane and the saver hold it;
-// the models read their settings from a fresh "nimgl.ini" in a private working folder.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +34,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +52,7 @@
 #include "module/registry.hpp"
 #include "module/settings.hpp"
 #include "platform/base/clock.hpp"
+#include "platform/profile/iprofile.hpp"
 #include "platform/window/iwindow.hpp"
 
 namespace {
@@ -46,6 +60,8 @@ namespace {
 constexpr int warmUpFrames = 10;  // the first frames compile display lists and fill caches
 constexpr long warmUpLimitMs = 5000;
 constexpr long slideShowWarmUpMs = 500;
+constexpr long previewWarmUpMs = 3000;  // the configuration window opens, the scene compiles its shaders
+constexpr long previewWidth = 240, previewHeight = 156;
 
 struct Options {
     double seconds = 3.0;
@@ -164,6 +180,97 @@ Figures measureModule(ScreenSaverModule& module, long width, long height, double
     Figures figures = measure(canvas, seconds);
     module.destroy();
     return figures;
+}
+
+// CPU seconds of a process, all its threads, from /proc/<pid>/stat; negative when it has gone.
+double processCpuSeconds(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t name = stat.rfind(')');
+    if (name == std::string::npos) return -1;
+    // After the name: state (field 3), ..., utime (14) and stime (15) in clock ticks.
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    double ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// `nimgl config` with the module as the stored choice, in a settings folder of its own, ended
+// with SIGTERM (which ends it cleanly) when the object goes.
+class ConfigWindowProcess {
+public:
+    ConfigWindowProcess(const std::filesystem::path& program, const std::filesystem::path& home, const char* module)
+    {
+        const std::filesystem::path settings = home / "config" / "nimgl";
+        std::filesystem::create_directories(settings);
+        IProfile((settings / "user.ini").c_str()).addOrReplaceElementWithKey("Module", IString(module), "NimGL");
+
+        std::vector<std::string> environment = {"HOME=" + home.string(),
+                                                "XDG_CONFIG_HOME=" + (home / "config").string()};
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+                entry.rfind("USER_INI=", 0) != 0)
+                environment.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string path = program.string(), command = "config";
+        char* argv[] = {path.data(), command.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int failed = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed) throw std::runtime_error("cannot start " + path + ": " + std::strerror(failed));
+    }
+    ~ConfigWindowProcess()
+    {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    ConfigWindowProcess(const ConfigWindowProcess&) = delete;
+    ConfigWindowProcess& operator=(const ConfigWindowProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// The window thread's loop runs meanwhile, so this process's own windows stay answered.
+void waitMs(long ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+Figures measurePreview(const std::filesystem::path& program, const std::filesystem::path& home, const char* module,
+                       double seconds)
+{
+    ConfigWindowProcess process(program, home, module);
+    waitMs(previewWarmUpMs);
+    const double wall0 = wallSeconds(), cpu0 = processCpuSeconds(process.pid());
+    waitMs(static_cast<long>(seconds * 1000));
+    const double wall = wallSeconds() - wall0, cpu = processCpuSeconds(process.pid()) - cpu0;
+    if (cpu0 < 0 || cpu < 0) throw std::runtime_error(std::string("nimgl config ended early with ") + module);
+    Figures figures;
+    figures.cpuPercent = 100.0 * cpu / wall;
+    return figures;
+}
+
+// nimgl, beside this program.
+std::filesystem::path configProgram()
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "nimgl";
+    if (!std::filesystem::exists(program)) throw std::runtime_error(program.string() + " is not built");
+    return program;
 }
 
 void printRow(const char* name, const Figures& f)
@@ -301,20 +408,17 @@ int main(int argc, char** argv)
 
         const long screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
         const long screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-        const struct {
-            long width, height;
-        } sizes[] = {{screenWidth, screenHeight}, {240, 156}};
+        const std::filesystem::path program = configProgram();
 
         ScreenSaverModules& modules = screenSaverModules();
-        for (const auto& size : sizes) {
-            if (options.busyOnly) break;
-            std::printf("\n%ld x %ld, %s, %.1f s each\n", size.width, size.height, options.paced ? "paced" : "unpaced",
-                        options.seconds);
+        if (!options.busyOnly) {
+            std::printf("\n%ld x %ld, %s, %.1f s each\n", screenWidth, screenHeight,
+                        options.paced ? "paced" : "unpaced", options.seconds);
             std::printf("%-20s %8s %10s %9s   %s\n", "module", "fps", "CPU ms/fr", "CPU %", "pacing, period");
-            printRow("(clear and swap)", measureFloor(size.width, size.height, options.seconds));
+            printRow("(clear and swap)", measureFloor(screenWidth, screenHeight, options.seconds));
             std::vector<double> fps, msPerFrame, percent;
             for (std::int32_t i = 0; i < modules.count(); ++i) {
-                const Figures f = measureModule(*modules.item(i), size.width, size.height, options.seconds);
+                const Figures f = measureModule(*modules.item(i), screenWidth, screenHeight, options.seconds);
                 printRow(modules.item(i)->name(), f);
                 if (!f.hasFrames) continue;
                 fps.push_back(f.framesPerSecond);
@@ -323,6 +427,22 @@ int main(int argc, char** argv)
             }
             std::printf("%-20s %8.1f %10.2f %9.1f\n", "(median of models)", median(fps), median(msPerFrame),
                         median(percent));
+
+            // The preview rows: the configuration window, paced as a user runs it.
+            GLCanvas::setPacing(true);
+            std::printf("\n%ld x %ld preview pane of nimgl config, paced, %.1f s each, CPU of the whole process\n",
+                        previewWidth, previewHeight, options.seconds);
+            std::printf("%-20s %8s %10s %9s   %s\n", "module", "fps", "CPU ms/fr", "CPU %", "pacing, period");
+            printRow("(clear and swap)", measureFloor(previewWidth, previewHeight, options.seconds));
+            const std::filesystem::path homes = std::filesystem::current_path() / "preview";
+            percent.clear();
+            for (std::int32_t i = 0; i < modules.count(); ++i) {
+                const char* name = modules.item(i)->name();
+                const Figures f = measurePreview(program, homes / std::to_string(i), name, options.seconds);
+                printRow(name, f);
+                percent.push_back(f.cpuPercent);
+            }
+            std::printf("%-20s %8s %10s %9.1f\n", "(median)", "-", "-", median(percent));
         }
         printBusyTable(modules, screenWidth, screenHeight, options.seconds);
         shutdownSaver();

@@ -103,24 +103,31 @@ void MountainScape::subdivide()
     if (currentDepth == targetDepth) done = true;
 }
 
-void MountainScape::colourForHeight(float height) const
+Vector4 MountainScape::colourForHeight(float height) const { return baseColour * height; }
+
+void MountainScape::stripVertex(int index, const Vector4& normal, const Vector4& colour)
 {
-    const Vector4 colour = baseColour * height;
-    glColor3fv(colour.data());
+    const Vector4& v = vertices[index];
+    batch_.push_back({{normal.x, normal.y, normal.z}, {colour.x, colour.y, colour.z}, {v.x, v.y, v.z}});
 }
 
-void MountainScape::triangle(int a, int b, int c) const
+// A sector's triangles (a, b, c) as one strip, from the sector's last triangle back to its first,
+// the order in which a strip keeps the grid's winding: the last gives c, a, b, each earlier one
+// its b. Each triangle's own vertex of the strip is its last, whose colour a flat-shaded strip
+// takes, so it carries the triangle's normal and the colour of a, the vertex that gives a
+// triangle its colour.
+void MountainScape::addStrip(const std::vector<Triangle>& triangles)
 {
-    const Vector4& va = vertices[a];
-    const Vector4& vb = vertices[b];
-    const Vector4& vc = vertices[c];
-    glBegin(GL_POLYGON);
-    glNormal3fv(triangleNormal(va, vb, vc).data());
-    for (const Vector4* v : {&va, &vb, &vc}) {
-        colourForHeight(v->y);
-        glVertex3fv(v->data());
+    for (auto t = triangles.rbegin(); t != triangles.rend(); ++t) {
+        const Vector4& a = vertices[t->a];
+        const Vector4 normal = triangleNormal(a, vertices[t->b], vertices[t->c]);
+        const Vector4 colour = colourForHeight(a.y);
+        if (t == triangles.rbegin()) {
+            stripVertex(t->c, normal, colour);
+            stripVertex(t->a, normal, colour);
+        }
+        stripVertex(t->b, normal, colour);
     }
-    glEnd();
 }
 
 void MountainScape::drawRing()
@@ -134,21 +141,45 @@ void MountainScape::drawRing()
     const int innerSize = ringSize(r), outerSize = ringSize(r + 1);
     auto innerAt = [&](int i) { return innerIndex + (i % innerSize + innerSize) % innerSize; };
     auto outerAt = [&](int o) { return outerIndex + o % outerSize; };
+    batch_.clear();
+    std::vector<Triangle> sector;
+    sector.reserve(2 * static_cast<std::size_t>(r) + 1);
     int i = 0, o = 0;
-    for (int sector = 0; sector < 6; ++sector) {
+    for (int s = 0; s < 6; ++s) {
+        sector.clear();
         for (int j = 0; j <= 2 * r; ++j) {
             if (j % 2 == 0) {
-                triangle(innerAt(i), outerAt(o), outerAt(o + 1));
+                sector.push_back({innerAt(i), outerAt(o), outerAt(o + 1)});
                 if (j < 2 * r) ++i;
                 ++o;
             } else {
-                triangle(innerAt(i), innerAt(i - 1), outerAt(o));
+                sector.push_back({innerAt(i), innerAt(i - 1), outerAt(o)});
             }
         }
+        addStrip(sector);
     }
+    drawStrips(6, 2 * r + 3);
     innerIndex = outerIndex;
     outerIndex = innerIndex + outerSize;
     ++ringsDrawn;
+}
+
+// The ring's sectors as triangle strips from arrays: the triangles, normals and colours of a
+// glBegin and glEnd per triangle, with a third of the vertices to light and without a call per
+// attribute.
+void MountainScape::drawStrips(int count, int length) const
+{
+    if (batch_.empty()) return;
+    constexpr GLsizei stride = sizeof(BatchVertex);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, batch_.front().normal);
+    glColorPointer(3, GL_FLOAT, stride, batch_.front().colour);
+    glVertexPointer(3, GL_FLOAT, stride, batch_.front().position);
+    for (int strip = 0; strip < count; ++strip) glDrawArrays(GL_TRIANGLE_STRIP, strip * length, length);
+    glPopClientAttrib();
 }
 
 void MountainScape::step()

@@ -33,10 +33,10 @@ public:
     // A new colour and seven new heights: the hexagon's centre and corners.
     void generate();
     void subdivide();
-    // The next ring of triangles, outside those drawn so far.
+    // The next ring of triangles, outside those drawn so far, a strip per sector from vertex arrays.
     void drawRing();
-    // Valleys dark, peaks bright.
-    void colourForHeight(float height) const;
+    // The colour of a vertex at that height: valleys dark, peaks bright.
+    Vector4 colourForHeight(float height) const;
 
     // The index of vertex `index` (wrapping) of ring `ring` of a grid.
     static int ringStart(int ring) { return ring == 0 ? 0 : 1 + 3 * ring * (ring - 1); }
@@ -56,7 +56,19 @@ public:
     std::vector<Vector4> vertices;
 
 private:
-    void triangle(int a, int b, int c) const;
+    struct BatchVertex {
+        float normal[3];
+        float colour[3];
+        float position[3];
+    };
+    struct Triangle {
+        int a, b, c;
+    };
+    void stripVertex(int index, const Vector4& normal, const Vector4& colour);
+    void addStrip(const std::vector<Triangle>& triangles);
+    void drawStrips(int count, int length) const;
+
+    std::vector<BatchVertex> batch_;  // the strips of the ring being drawn
 };
 
 class Rockies : public GLModel {

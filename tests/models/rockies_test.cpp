@@ -2,6 +2,7 @@
 // the landscape drawn ring by ring, the depth that adapts to how long a landscape takes (stored
 // again, hand-edited values clamped, a damaged file survived) and the picture.
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -192,6 +193,73 @@ TEST_F(RockiesTest, TheRingsOfTrianglesTileTheHexagonFacingUp)
     // In the window's pixels: 16 x 12 of them to a square unit.
     const double scale = (host.width() / 8.0) * (host.height() / 8.0);
     EXPECT_NEAR(area / scale, 1.5 * std::sqrt(3.0) * 3.5 * 3.5, 1e-2);
+}
+
+namespace {
+
+// The landscape of the grid's rings drawn a polygon per triangle, in the rings' order: each
+// triangle lit with its own normal and flat-shaded in the colour of its first vertex.
+void drawPolygonPerTriangle(const MountainScape& scape)
+{
+    auto polygon = [&](int a, int b, int c) {
+        const Vector4 &va = scape.vertices[a], &vb = scape.vertices[b], &vc = scape.vertices[c];
+        glBegin(GL_POLYGON);
+        glNormal3fv(triangleNormal(va, vb, vc).data());
+        for (const Vector4* v : {&va, &vb, &vc}) {
+            glColor3fv((scape.baseColour * v->y).data());
+            glVertex3fv(v->data());
+        }
+        glEnd();
+    };
+    for (int r = 0; r < scape.ringCount; ++r) {
+        const int inner = MountainScape::ringStart(r), innerSize = MountainScape::ringSize(r);
+        const int outer = MountainScape::ringStart(r + 1), outerSize = MountainScape::ringSize(r + 1);
+        auto innerAt = [&](int i) { return inner + (i % innerSize + innerSize) % innerSize; };
+        auto outerAt = [&](int o) { return outer + o % outerSize; };
+        int i = 0, o = 0;
+        for (int sector = 0; sector < 6; ++sector) {
+            for (int j = 0; j <= 2 * r; ++j) {
+                if (j % 2 == 0) {
+                    polygon(innerAt(i), outerAt(o), outerAt(o + 1));
+                    if (j < 2 * r) ++i;
+                    ++o;
+                } else {
+                    polygon(innerAt(i), innerAt(i - 1), outerAt(o));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// The finished landscape, at every depth, shows pixel for pixel what a polygon per triangle shows,
+// in a window of the preview's size and in a larger one.
+TEST(RockiesPicture, TheLandscapeShowsWhatAPolygonPerTriangleShows)
+{
+    const PrivateWorkingDirectory directory;
+    RockiesMgr manager;
+    for (const auto& size : {std::pair{240, 156}, std::pair{640, 480}}) {
+        for (int depth : {4, 6, 8}) {
+            SCOPED_TRACE(testing::Message() << size.first << " x " << size.second << ", depth " << depth);
+            storeSetting(manager, "Depth", depth);
+            ModelHost host(manager, {size.first, size.second, seed});
+            const auto& rockies = host.modelAs<Rockies>();
+            glReadBuffer(GL_FRONT);
+            ASSERT_TRUE(growLandscape(host, rockies));
+            ASSERT_EQ(rockies.scape().currentDepth, depth);
+            const auto drawn = host.frame();
+            ASSERT_GT(countPixelsNotOfColour(drawn, black), static_cast<std::size_t>(host.width() * host.height() / 4));
+
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glPushMatrix();
+            gluLookAt(0.0, 3.0, 4.0, 0.0, 1.0, 0.0, 0.0, 1.0, 0.0);
+            drawPolygonPerTriangle(rockies.scape());
+            glPopMatrix();
+            glFinish();
+            EXPECT_EQ(countChangedPixels(drawn, host.frame()), 0u);
+        }
+    }
 }
 
 TEST_F(RockiesTest, FramesAddALevelEachThenClearAndDrawFiveRingsEach)
