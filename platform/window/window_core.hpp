@@ -29,6 +29,8 @@ namespace wincore {
 // `size` starting at `y` inside an extent of `extent` starts at extent - y - size on the other
 // side. It is its own inverse; a point is a span of size 1.
 constexpr LONG flipY(LONG y, LONG size, LONG extent) { return extent - y - size; }
+// X windows are at least 1 x 1: the size X gives a span of `size`.
+constexpr LONG xSpan(LONG size) { return size > 0 ? size : 1; }
 
 struct Queue;
 
@@ -183,6 +185,13 @@ std::shared_ptr<WindowRecord> findOrAdopt(HWND hwnd);
 std::shared_ptr<WindowRecord> find(HWND hwnd);
 // Height of a window's area in which its children are placed.
 LONG extentOf(HWND hwnd);
+// Places the children of hwnd in X again against its recorded height. X keeps a child's offset
+// from the parent's top edge when the parent's height changes (whoever changes it: we, a window
+// manager, another client), while ours count from the bottom edge; so every change of a
+// window's recorded height calls this. Takes the display lock, then the system lock: the order
+// in which every change of a position or size is recorded and sent, so that X gets the requests
+// in the order of the records.
+void placeChildren(HWND hwnd);
 
 // Runs fn on the thread that owns hwnd (at once when that is the calling thread) and waits.
 void onWindowThread(HWND hwnd, const std::function<void()>& fn);

@@ -229,31 +229,39 @@ void focusOut(const XFocusChangeEvent& event)
 
 void configured(const XConfigureEvent& event)
 {
-    LONG oldCx = 0, oldCy = 0, newCx = event.width, newCy = event.height;
-    bool moved = false, notify = false;
+    LONG oldCx = 0, oldCy = 0, newCx = 0, newCy = 0;
+    bool moved = false, notify = false, heightChanged = false;
     bool ours = withWindow(event.window, false, [&](WindowRecord& window) {
         if (window.special) return false;
+        oldCx = window.cx;
+        oldCy = window.cy;
+        // X makes a window of zero size 1 x 1: reported back, that is still the size recorded.
+        newCx = event.width == xSpan(oldCx) ? oldCx : event.width;
+        newCy = event.height == xSpan(oldCy) ? oldCy : event.height;
         if (window.foreign) {
             window.cx = newCx;
             window.cy = newCy;
+            heightChanged = newCy != oldCy;
             return false;
         }
         // Only top-level windows are moved by others (the window manager); the events of our own
         // requests that a later request superseded are stale.
         if (window.parent != sys().root || event.serial < window.configureSerial) return false;
-        oldCx = window.cx;
-        oldCy = window.cy;
+        // The position in the root: a synthetic event gives it (ICCCM), a real one only while no
+        // window manager has put the window into a frame of its own.
         if (event.send_event || !window.wmReparented) {
-            LONG y = flipY(event.y, newCy, findLocked(sys().root)->cy);
+            LONG y = flipY(event.y, xSpan(newCy), findLocked(sys().root)->cy);
             moved = event.x != window.x || y != window.y;
             window.x = event.x;
             window.y = y;
         }
         window.cx = newCx;
         window.cy = newCy;
+        heightChanged = newCy != oldCy;
         notify = window.classStyle & CS_MOVENOTIFY;
         return true;
     });
+    if (heightChanged) placeChildren(event.window);
     if (!ours) return;
     if (newCx != oldCx || newCy != oldCy)
         WinSendMsg(event.window, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)),
