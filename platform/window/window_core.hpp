@@ -18,6 +18,7 @@
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/window/pmwin.hpp"
@@ -92,6 +93,11 @@ struct WindowRecord {
     bool destroying = false;
     bool wmReparented = false;          // a window manager framed this top-level window
     unsigned long configureSerial = 0;  // request number of our last move or resize
+    // Top-level windows: the X sizes asked for (at creation and by our requests) that no
+    // ConfigureNotify has answered yet, oldest first. A window manager carries requests out
+    // later, so the serial of its event tells nothing; an event with the size of a superseded
+    // request is stale.
+    std::vector<std::pair<LONG, LONG>> askedSizes;
     bool paintPending = false;
     RECTL invalid{};
     RECTL painting{};
@@ -192,6 +198,8 @@ LONG extentOf(HWND hwnd);
 // in which every change of a position or size is recorded and sent, so that X gets the requests
 // in the order of the records.
 void placeChildren(HWND hwnd);
+// Records a size asked of X for a top-level window. Needs the system lock.
+void askedSizeLocked(WindowRecord& window);
 
 // Runs fn on the thread that owns hwnd (at once when that is the calling thread) and waits.
 void onWindowThread(HWND hwnd, const std::function<void()>& fn);

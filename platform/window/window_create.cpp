@@ -159,6 +159,7 @@ HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x
         window->cx = cx;
         window->cy = cy;
         std::lock_guard guard(sys().lock);
+        askedSizeLocked(*window);
         sys().windows[xwindow] = window;
         if (WindowRecord* p = findLocked(parent->hwnd)) p->children.push_back(xwindow);
     }

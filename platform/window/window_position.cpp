@@ -42,6 +42,14 @@ BOOL queryInto(HWND hwnd, T* out, Read read)
 
 }  // namespace
 
+void askedSizeLocked(WindowRecord& window)
+{
+    if (window.parent != sys().root) return;
+    auto& asked = window.askedSizes;
+    if (asked.size() >= 16) asked.erase(asked.begin());  // a window manager that never answers
+    asked.emplace_back(xSpan(window.cx), xSpan(window.cy));
+}
+
 void placeChildren(HWND hwnd)
 {
     struct Place {
@@ -72,6 +80,28 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
     auto window = find(hwnd);
     if (!isOwnWindow(window.get())) return FALSE;
     onWindowThread(hwnd, [&] {
+        if (flags & (SWP_MOVE | SWP_SIZE)) {
+            SWP swp{};
+            bool changes = withWindow(hwnd, false, [&](WindowRecord& w) {
+                swp = SWP{flags,
+                          flags & SWP_SIZE ? std::max<LONG>(cy, 0) : w.cy,
+                          flags & SWP_SIZE ? std::max<LONG>(cx, 0) : w.cx,
+                          flags & SWP_MOVE ? y : w.y,
+                          flags & SWP_MOVE ? x : w.x,
+                          insertBehind,
+                          hwnd,
+                          0,
+                          0};
+                return swp.x != w.x || swp.y != w.y || swp.cx != w.cx || swp.cy != w.cy;
+            });
+            if (changes) {
+                WinSendMsg(hwnd, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), nullptr);
+                x = swp.x;
+                y = swp.y;
+                cx = swp.cx;
+                cy = swp.cy;
+            }
+        }
         LONG oldCx, oldCy, newX, newY, newCx, newCy, extent;
         bool wasVisible, moveNotify, moved, sized;
         // Recorded and sent in one step under the display lock, as placeChildren does.
@@ -96,6 +126,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
                 window->cx = newCx;
                 window->cy = newCy;
                 window->configureSerial = NextRequest(sys().display);
+                if (sized) askedSizeLocked(*window);
             }
         }
         if (moved || sized)
