@@ -173,7 +173,7 @@ void sendMoveResize(HWND hwnd, int rootX, int rootY, long direction)
 
 }  // namespace
 
-bool startWindowManagerMove(HWND hwnd)
+bool startWindowManagerMove(HWND hwnd, IPoint grabbed)
 {
     constexpr long move = 8, cancel = 11;  // _NET_WM_MOVERESIZE_MOVE, _NET_WM_MOVERESIZE_CANCEL
     Display* d = display();
@@ -181,6 +181,12 @@ bool startWindowManagerMove(HWND hwnd)
     unsigned int mask = 0;
     // A move asked for after the button went up would follow the pointer until the next click.
     if (!queryPointer(rootX, rootY, mask) || !(mask & Button1Mask)) return false;
+    // The window manager keeps the grabbed point under the pointer.
+    RECTL rect{};
+    WinQueryWindowRect(hwnd, &rect);
+    ::Window child = 0;
+    XTranslateCoordinates(d, xwindow(hwnd), DefaultRootWindow(d), int(grabbed.x()), int(rect.yTop - 1 - grabbed.y()),
+                          &rootX, &rootY, &child);
     // The window manager takes the pointer over: our implicit grab must go first.
     XUngrabPointer(d, CurrentTime);
     sendMoveResize(hwnd, rootX, rootY, move);

@@ -372,7 +372,7 @@ bool IFrameWindow::mouse(ULONG msg, IPoint point)
                 IPoint drag = point - dragOffset_;
                 if (std::max(std::abs(drag.x()), std::abs(drag.y())) >= dragThreshold) {
                     pressed_ = Part::nothing;
-                    framex::startWindowManagerMove(handle());  // sends nothing when the button is up
+                    framex::startWindowManagerMove(handle(), dragOffset_);  // nothing when the button is up
                 }
                 return true;
             }

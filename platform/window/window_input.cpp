@@ -198,13 +198,19 @@ void focusIn(const XFocusChangeEvent& event)
     HWND inner = 0;
     {
         std::lock_guard guard(sys().lock);
-        if (ownsFocusLocked(event.window)) return;  // the focus is there already, or in one of its children
-        // A window manager focuses a top-level window itself (when a dialog closes, say): the
-        // focus goes on to the window inside that had it last.
-        if (WindowRecord* top = findLocked(event.window); top && top->parent == sys().root)
+        // A window manager focuses a top-level window itself (when it maps one, when a dialog
+        // closes): the focus goes on to the window inside that has it, or had it last.
+        WindowRecord* top = findLocked(event.window);
+        bool topLevel = top && top->parent == sys().root;
+        if (ownsFocusLocked(event.window)) {
+            // The focus is there already, or in one of its children: X is told again which.
+            if (!topLevel || sys().focus == event.window) return;
+            inner = sys().focus;
+        } else if (topLevel) {
             if (HWND last = top->lastFocus;
                 last && last != top->hwnd && isDescendantLocked(last, top->hwnd) && canTakeFocusLocked(last))
                 inner = last;
+        }
     }
     // A stale event: the focus has moved on since (a dialog opened by the click that focused a
     // button must keep its focus when the button's FocusIn comes in after it).

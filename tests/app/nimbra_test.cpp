@@ -17,6 +17,7 @@
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
+#include <X11/Xlib.h>  // after gtest: Xlib defines None
 #include <X11/keysym.h>
 
 namespace {
@@ -206,4 +207,49 @@ TEST_F(NimbraTest, AModuleChosenInTheListWithMouseAndKeysIsPreviewedAndStored)
     EXPECT_EQ(user().elementWithKey("Module", "NimGL"), "Asteroids");
     EXPECT_TRUE(appState().lockupFlag);
     EXPECT_FALSE(window.previewPane()->isLogoVisible());
+}
+
+namespace {
+
+HWND xFocusWindow()
+{
+    ::Window window = 0;
+    int revert = 0;
+    XGetInputFocus(platformDisplay(), &window, &revert);
+    return HWND(window);
+}
+
+// Whether the window core and X agree that hwnd has the focus.
+bool focusedInXToo(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP) == hwnd && xFocusWindow() == hwnd; }
+
+}  // namespace
+
+// The focus comes back to the list, not to the frame or the button that opened the window.
+TEST_F(NimbraTest, AfterTheSettingsDialogAndTheHelpTheModuleListHasTheFocusAndTakesKeys)
+{
+    user().addOrReplaceElementWithKey("Module", IString("Slide Show"), "NimGL");
+    Nimbra window("Nimbra GL 97c", false);
+    IComboBox* list = window.moduleList();
+    ASSERT_TRUE(wintest::waitViewable(list->handle()));
+    for (USHORT command : {Nimbra::BTN_SETTINGS, Nimbra::BTN_HELP}) {
+        list->setFocus();
+        ASSERT_TRUE(wintest::runUntil([&] { return focusedInXToo(list->handle()); }));
+        bool closed = false;
+        ULONG timer = platformStartTimer(50, [&] {
+            auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(WinQueryActiveWindow(HWND_DESKTOP)));
+            if (frame && frame != &window && !closed && WinIsWindowShowing(frame->handle())) {
+                closed = true;
+                frame->close();
+            }
+        });
+        window.sendEvent(WM_COMMAND, MPFROMSHORT(command));
+        EXPECT_TRUE(wintest::runUntil([&] { return closed; })) << command;
+        platformStopTimer(timer);
+        EXPECT_TRUE(wintest::runUntil([&] { return focusedInXToo(list->handle()); })) << command;
+        unsigned long before = list->selection();
+        wintest::typeKey(XK_Down);
+        EXPECT_TRUE(wintest::runUntil([&] { return list->selection() == before + 1; })) << command;
+        wintest::typeKey(XK_Up);
+        EXPECT_TRUE(wintest::runUntil([&] { return list->selection() == before; })) << command;
+    }
 }
