@@ -105,7 +105,7 @@ TEST_F(UnderAWindowManager, FixedSizeDialogsOpenAtTheirSizeWithHintsThatMatch)
 {
     // As the settings dialog opens: made at one size, sized to 0 x 0 and shown, then centred at
     // its real size. Several times: what went wrong did so in some openings only.
-    for (int opening = 0; opening < 8; ++opening) {
+    for (int opening = 0; opening < 24; ++opening) {
         IFrameWindow dialog(60, "Settings", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER | FCF_CLOSEBUTTON, nullptr,
                             nullptr, IRectangle(IPoint(20, 20), ISize(500, 400)));
         dialog.setDialog(true);
@@ -120,7 +120,7 @@ TEST_F(UnderAWindowManager, FixedSizeDialogsOpenAtTheirSizeWithHintsThatMatch)
             return g.width == unsigned(size.width()) && g.height == unsigned(size.height()) &&
                    sizeHints(dialog.handle()) == std::pair(size, size) && dialog.size() == size;
         };
-        EXPECT_TRUE(runUntil(open)) << "opening " << opening << ": " << xGeometry(dialog.handle()) << ", hints "
+        ASSERT_TRUE(runUntil(open)) << "opening " << opening << ": " << xGeometry(dialog.handle()) << ", hints "
                                     << sizeHints(dialog.handle()).first.width() << "x"
                                     << sizeHints(dialog.handle()).first.height() << ", recorded "
                                     << dialog.size().width() << "x" << dialog.size().height();
