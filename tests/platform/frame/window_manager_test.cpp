@@ -43,8 +43,7 @@ XGeometry xGeometry(HWND hwnd)
 // Where X must show a child of the frame: its rectangle counted from the frame's top edge.
 XGeometry inFrame(const IRectangle& rect, long frameHeight)
 {
-    return XGeometry{int(rect.minX()), int(frameHeight - rect.maxY()), unsigned(rect.width()),
-                     unsigned(rect.height())};
+    return XGeometry{int(rect.minX()), int(frameHeight - rect.maxY()), unsigned(rect.width()), unsigned(rect.height())};
 }
 
 // The top-left corner of the window on the screen, as X has it.
@@ -131,8 +130,8 @@ TEST_F(UnderAWindowManager, FixedSizeDialogsOpenAtTheirSizeWithHintsThatMatch)
 bool pointerFree()
 {
     Display* d = platformDisplay();
-    int grabbed = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
-                               CurrentTime);
+    int grabbed =
+        XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
     if (grabbed == GrabSuccess) XUngrabPointer(d, CurrentTime);
     XSync(d, False);
     return grabbed == GrabSuccess;
@@ -152,7 +151,7 @@ void button1(bool down)
     XFlush(platformDisplay());
 }
 
-TEST_F(UnderAWindowManager, AClickOnTheTitleBarStartsNoMove)
+TEST_F(UnderAWindowManager, AClickOnTheTitleBarMovesNothingAndADragMovesTheFrame)
 {
     ASSERT_TRUE(framex::windowManagerMoves());
     std::unique_ptr<IFrameWindow> frame(
@@ -161,19 +160,20 @@ TEST_F(UnderAWindowManager, AClickOnTheTitleBarStartsNoMove)
     IPoint title = onDesktop(*frame, frame->layout().titleText.center());
     IPoint corner = xRootCorner(frame->handle());
 
-    struct Releases : IHandler {
-        int count = 0;
+    struct Buttons : IHandler {
+        int presses = 0, releases = 0;
         bool dispatchHandlerEvent(IEvent& event) override
         {
-            count += event.eventId() == WM_BUTTON1UP;
+            presses += event.eventId() == WM_BUTTON1DOWN;
+            releases += event.eventId() == WM_BUTTON1UP;
             return false;
         }
-    } releases;
-    releases.handleEventsFor(frame.get());
+    } buttons;
+    buttons.handleEventsFor(frame.get());
     pointerTo(title);
     button1(true);
     button1(false);
-    ASSERT_TRUE(runUntil([&] { return releases.count > 0; })) << "the frame saw the click";
+    ASSERT_TRUE(runUntil([&] { return buttons.releases == 1; })) << "the frame saw the click";
     // Then the pointer goes on, with no button down.
     for (int step = 1; step <= 4; ++step) pointerTo(title + IPoint(15 * step, -10 * step));
     // A move of the frame's own through the window manager: once the window manager has done
@@ -182,7 +182,26 @@ TEST_F(UnderAWindowManager, AClickOnTheTitleBarStartsNoMove)
     EXPECT_TRUE(runUntil([&] { return xRootCorner(frame->handle()) != corner; }));
     corner = xRootCorner(frame->handle());
     EXPECT_TRUE(pointerFree()) << "the window manager holds the pointer for a move with no button down";
-    releases.stopHandlingEventsFor(frame.get());
+
+    // A drag: the window manager moves the frame while button 1 is held, the grabbed point
+    // under the pointer. The pointer goes on moving a pixel to and fro, so that a move that
+    // began after the drag still sees motion.
+    // Away from the click, which would make it a double click.
+    title = onDesktop(*frame, frame->layout().titleText.center() - IPoint(30, 0));
+    pointerTo(title);
+    button1(true);
+    ASSERT_TRUE(runUntil([&] { return buttons.presses == 2; })) << "the frame saw the press";
+    for (int step = 1; step <= 8; ++step) pointerTo(title + IPoint(5 * step, -5 * step));
+    bool aside = false;
+    EXPECT_TRUE(runUntil([&] {
+        aside = !aside;
+        pointerTo(title + IPoint(aside ? 41 : 40, -40));
+        IPoint moved = xRootCorner(frame->handle()) - corner;
+        return moved.y() == 40 && (moved.x() == 40 || moved.x() == 41);
+    })) << "the drag did not move the frame";
+    button1(false);
+    EXPECT_TRUE(runUntil([] { return pointerFree(); }));
+    buttons.stopHandlingEventsFor(frame.get());
 }
 
 }  // namespace
