@@ -206,6 +206,10 @@ void focusIn(const XFocusChangeEvent& event)
             // The focus is there already, or in one of its children: X is told again which.
             if (!topLevel || sys().focus == event.window) return;
             inner = sys().focus;
+        } else if (topLevel && (top->style & WS_DISABLED)) {
+            // The owner of a modal dialog takes no input: the focus stays in the dialog.
+            if (!sys().focus || !canTakeFocusLocked(sys().focus)) return;
+            inner = sys().focus;
         } else if (topLevel) {
             if (HWND last = top->lastFocus;
                 last && last != top->hwnd && isDescendantLocked(last, top->hwnd) && canTakeFocusLocked(last))

@@ -30,11 +30,25 @@ struct BrokenModule : ScreenSaverWindowModule {
     IWindow* newWindow(IWindow*) override { throw IOutOfWindowResource("no window for this module"); }
 };
 
+// Asked on a connection of its own: the window system's must open on the screen chosen.
+bool windowManagerOnTestDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool owned = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != 0;
+    XCloseDisplay(display);
+    return owned;
+}
+
 class NimbraTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(usePrivateScreen());  // the tests look at the active window and the focus
+        // The tests look at the active window and the focus: on a screen of their own, or on the
+        // test display when a window manager runs there (the tests then run one at a time).
+        if (!windowManagerOnTestDisplay()) {
+            ASSERT_TRUE(usePrivateScreen());
+        }
         dir = scratch.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
         setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
