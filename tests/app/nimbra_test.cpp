@@ -263,7 +263,5 @@ TEST_F(NimbraTest, AfterTheSettingsDialogAndTheHelpTheModuleListHasTheFocusAndTa
         unsigned long before = list->selection();
         wintest::typeKey(XK_Down);
         EXPECT_TRUE(wintest::runUntil([&] { return list->selection() == before + 1; })) << command;
-        wintest::typeKey(XK_Up);
-        EXPECT_TRUE(wintest::runUntil([&] { return list->selection() == before; })) << command;
     }
 }

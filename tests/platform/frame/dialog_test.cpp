@@ -92,7 +92,8 @@ unsigned long typeIntoModal(IFrameWindow& dialog, std::vector<std::pair<KeySym, 
         if (++ticks > wintest::generousMs / 50) {  // fail rather than hang
             timer.stop();
             WinDestroyWindow(handle);
-        } else if (WinIsWindowShowing(handle) && dialog.isActive() && xFocusInside(handle)) {
+        } else if (WinIsWindowShowing(handle) && dialog.isActive() && xFocusInside(handle) &&
+                   hasFocus(WinQueryFocus(HWND_DESKTOP))) {
             timer.stop();
             raise(dialog);
             for (auto [key, shift] : keys) pressKey(key, shift);
