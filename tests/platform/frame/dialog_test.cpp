@@ -200,7 +200,8 @@ ULONG answerMessageBox(ULONG style, KeySym key, IWindow* owner)
         if (++ticks > wintest::generousMs / 50) {
             timer.stop();
             if (active) WinPostMsg(active, WM_CLOSE, nullptr, nullptr);
-        } else if (active && (!owner || active != owner->handle()) && WinIsWindowShowing(active)) {
+        } else if (active && (!owner || active != owner->handle()) && WinIsWindowShowing(active) &&
+                   xFocusInside(active) && hasFocus(WinQueryFocus(HWND_DESKTOP))) {
             timer.stop();
             XRaiseWindow(platformDisplay(), platformXWindow(active));
             pressKey(key);
