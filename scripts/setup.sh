@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev libpango1.0-dev
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
   libjpeg62-turbo-dev libgraphicsmagick++1-dev
-  xvfb xauth x11-utils x11-apps fonts-dejavu-core
+  xvfb xauth x11-utils x11-apps fonts-dejavu-core openbox
   libjpeg-turbo-progs clang libclang-rt-14-dev clang-tidy clang-format imagemagick
   netpbm python3
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test under a virtual X server of its own, with private settings,
 # runtime and home folders so that nothing of the user's is touched. Five stages:
-#   unit  - the tests, ctest on the normal build (build/, gcc, warnings as errors)
+#   unit  - the tests, ctest on the normal build (build/, gcc, warnings as errors), then the
+#           window, frame, control and application tests again under openbox
 #   clang - everything built with clang, warnings as errors, then clang-tidy over the product
 #           sources (build-clang/)
 #   asan  - the same tests built with AddressSanitizer and UBSan (build-asan/)
@@ -14,6 +15,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 stages="${NIMGL_TEST_STAGES:-unit clang asan tsan fuzz}"
 fuzz_seconds="${NIMGL_FUZZ_SECONDS:-20}"
 tsan_labels='^(platform/window|platform/gl|platform/controls|platform/frame|module|gl|app)$'
+wm_labels='^(platform/window|platform/frame|platform/controls|app)$'
 "$root/scripts/setup.sh"
 # Every include points down the layers (docs/architecture.md); a quick check before any build.
 python3 "$root/scripts/check_layers.py" "$root"
@@ -22,7 +24,7 @@ python3 "$root/scripts/check_layers.py" "$root"
 
 scratch="$(mktemp -d)"
 . "$root/scripts/xvfb.sh"
-cleanup() { stop_xvfb; rm -rf "$scratch"; }
+cleanup() { stop_wm; stop_xvfb; rm -rf "$scratch"; }
 start_xvfb 1024x768x24
 trap cleanup EXIT
 
@@ -67,6 +69,13 @@ for stage in $stages; do
       "$root/scripts/build.sh" -DNIMGL_WERROR=ON
       run_ctest "${BUILD_DIR:-$root/build}" "$@"
       if [ $# -eq 0 ]; then run_whole "${BUILD_DIR:-$root/build}"; fi
+      # The windows, frames, controls and the application once more under a reparenting window
+      # manager, one test at a time: under one the tests take no server grab (the window manager
+      # must map and configure their windows), so nothing else may run meanwhile.
+      echo "== the window tests under openbox"
+      start_wm openbox
+      (cd "${BUILD_DIR:-$root/build}" && ctest --output-on-failure -L "$wm_labels" "$@") || { stop_wm; exit 1; }
+      stop_wm
       ;;
     clang)
       echo "== clang build and clang-tidy"

@@ -143,31 +143,7 @@ void deiconify(HWND hwnd)
     XFlush(display());
 }
 
-bool startWindowManagerMove(HWND hwnd)
-{
-    Atom moveResize = atom("_NET_WM_MOVERESIZE");
-    if (!windowManagerRunning() || !supported(moveResize)) return false;
-    Display* d = display();
-    ::Window root = DefaultRootWindow(d), child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(d, root, &root, &child, &rootX, &rootY, &x, &y, &mask);
-    // The window manager takes the pointer over: our implicit grab must go first.
-    XUngrabPointer(d, CurrentTime);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow(hwnd);
-    event.xclient.message_type = moveResize;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = rootX;
-    event.xclient.data.l[1] = rootY;
-    event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
-    event.xclient.data.l[3] = Button1;
-    event.xclient.data.l[4] = 1;  // a normal application
-    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(d);
-    return true;
-}
+bool windowManagerMoves() { return windowManagerRunning() && supported(atom("_NET_WM_MOVERESIZE")); }
 
 namespace {
 
@@ -179,7 +155,51 @@ bool queryPointer(int& rootX, int& rootY, unsigned int& mask)
     return XQueryPointer(d, root, &root, &child, &rootX, &rootY, &x, &y, &mask);
 }
 
+void sendMoveResize(HWND hwnd, int rootX, int rootY, long direction)
+{
+    Display* d = display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow(hwnd);
+    event.xclient.message_type = atom("_NET_WM_MOVERESIZE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = rootX;
+    event.xclient.data.l[1] = rootY;
+    event.xclient.data.l[2] = direction;
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = 1;  // a normal application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 }  // namespace
+
+bool startWindowManagerMove(HWND hwnd, IPoint grabbed)
+{
+    constexpr long move = 8, cancel = 11;  // _NET_WM_MOVERESIZE_MOVE, _NET_WM_MOVERESIZE_CANCEL
+    Display* d = display();
+    int rootX = 0, rootY = 0;
+    unsigned int mask = 0;
+    // A move asked for after the button went up would follow the pointer until the next click.
+    if (!queryPointer(rootX, rootY, mask) || !(mask & Button1Mask)) return false;
+    // The window manager keeps the grabbed point under the pointer.
+    RECTL rect{};
+    WinQueryWindowRect(hwnd, &rect);
+    ::Window child = 0;
+    XTranslateCoordinates(d, xwindow(hwnd), DefaultRootWindow(d), int(grabbed.x()), int(rect.yTop - 1 - grabbed.y()),
+                          &rootX, &rootY, &child);
+    // The window manager takes the pointer over: our implicit grab must go first.
+    XUngrabPointer(d, CurrentTime);
+    sendMoveResize(hwnd, rootX, rootY, move);
+    XSync(d, False);
+    // Released meanwhile, before the window manager grabbed the pointer: it would miss the release.
+    int x = 0, y = 0;
+    if (queryPointer(x, y, mask) && !(mask & Button1Mask)) {
+        sendMoveResize(hwnd, x, y, cancel);
+        XFlush(d);
+        return false;
+    }
+    return true;
+}
 
 bool button1Down()
 {

@@ -42,8 +42,12 @@ bool windowManagerRunning();
 void iconify(HWND hwnd);
 // Maps the window again, which brings it out of the icon.
 void deiconify(HWND hwnd);
-// Hands a move by the pointer (button 1 held) to the window manager; false when none supports it.
-bool startWindowManagerMove(HWND hwnd);
+// Whether a window manager runs that takes moves by the pointer (_NET_WM_MOVERESIZE).
+bool windowManagerMoves();
+// Hands a move by the pointer to the window manager while button 1 is held, the window's point
+// `grabbed` (its own coordinates) staying under the pointer; false, and nothing (or a cancel)
+// sent, when the button is up.
+bool startWindowManagerMove(HWND hwnd, IPoint grabbed);
 // Whether pointer button 1 is held down.
 bool button1Down();
 

@@ -1,6 +1,7 @@
 #include "platform/frame/iframewindow.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/frame/dialog_template.hpp"
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr char frameClass[] = "#FrameWindow";
+// How far the pointer goes with the title bar held before the window manager takes the move.
+constexpr long dragThreshold = 4;
 
 const char* registeredFrameClass()
 {
@@ -352,10 +355,9 @@ bool IFrameWindow::mouse(ULONG msg, IPoint point)
         pressed_ = part;
         pressedInside_ = true;
         if (part == Part::titleBar) {
-            if (framex::startWindowManagerMove(handle()))
-                pressed_ = Part::nothing;
-            else
-                dragOffset_ = point;
+            // A click is no move: the window manager gets the move once the pointer drags.
+            dragOffset_ = point;
+            windowManagerMove_ = framex::windowManagerMoves();
         }
         WinInvalidateRect(handle(), nullptr, FALSE);
         return true;
@@ -364,6 +366,14 @@ bool IFrameWindow::mouse(ULONG msg, IPoint point)
         if (pressed_ == Part::titleBar) {
             if (!framex::button1Down()) {
                 pressed_ = Part::nothing;
+                return true;
+            }
+            if (windowManagerMove_) {
+                IPoint drag = point - dragOffset_;
+                if (std::max(std::abs(drag.x()), std::abs(drag.y())) >= dragThreshold) {
+                    pressed_ = Part::nothing;
+                    framex::startWindowManagerMove(handle(), dragOffset_);  // nothing when the button is up
+                }
                 return true;
             }
             // The point is relative to where the frame was when X saw the motion.
@@ -466,10 +476,13 @@ MRESULT IFrameWindow::frameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
     PFNWP next = frame && frame->nextProcedure_ ? frame->nextProcedure_ : WinDefWindowProc;
     if (frame) {
         switch (msg) {
-        case WM_SIZE:
-            frame->relayout();
-            if (frame->topLevel_ && !(frame->flags_ & FCF_SIZEBORDER)) framex::setFixedSize(hwnd, frame->size());
+        case WM_ADJUSTWINDOWPOS:
+            // Our own request: the window manager learns the new fixed size before it gets it.
+            if (const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(mp1));
+                swp && (swp->fl & SWP_SIZE) && frame->topLevel_ && !(frame->flags_ & FCF_SIZEBORDER))
+                framex::setFixedSize(hwnd, ISize(swp->cx, swp->cy));
             break;
+        case WM_SIZE: frame->relayout(); break;
         case WM_ACTIVATE:
             if (HWNDFROMMP(mp2) == hwnd) {
                 if (LONGFROMMP(mp1)) {

@@ -134,7 +134,8 @@ private:
     PFNWP nextProcedure_ = nullptr;
     Part pressed_ = Part::nothing;  // the button held down, or the title bar while moving
     bool pressedInside_ = false;
-    IPoint dragOffset_;  // where the title bar was grabbed, while we move the frame
+    IPoint dragOffset_;               // where the title bar was grabbed
+    bool windowManagerMove_ = false;  // a drag of the title bar goes to the window manager
     ULONG iconId_ = 0;
     std::optional<IGBitmap> icon_;  // made at the first paint, at the size of the button
     long iconSide_ = 0;

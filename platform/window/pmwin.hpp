@@ -81,9 +81,13 @@ constexpr ULONG WM_NULL = 0x0000;
 constexpr ULONG WM_CREATE = 0x0001;
 constexpr ULONG WM_DESTROY = 0x0002;
 constexpr ULONG WM_ENABLE = 0x0004;
-constexpr ULONG WM_SHOW = 0x0005;      // mp1: TRUE when shown
-constexpr ULONG WM_MOVE = 0x0006;      // windows of classes with CS_MOVENOTIFY
-constexpr ULONG WM_SIZE = 0x0007;      // mp1: old (cx, cy), mp2: new (cx, cy)
+constexpr ULONG WM_SHOW = 0x0005;  // mp1: TRUE when shown
+constexpr ULONG WM_MOVE = 0x0006;  // windows of classes with CS_MOVENOTIFY
+constexpr ULONG WM_SIZE = 0x0007;  // mp1: old (cx, cy), mp2: new (cx, cy)
+// Sent by WinSetWindowPos before it moves or sizes the window, never for a change that another
+// client (a window manager) made. mp1: the SWP with the new position and size; the window may
+// change them.
+constexpr ULONG WM_ADJUSTWINDOWPOS = 0x0008;
 constexpr ULONG WM_ACTIVATE = 0x000d;  // mp1: TRUE when activated, mp2: the window
 constexpr ULONG WM_SETFOCUS = 0x000f;  // mp1: the other window, mp2: TRUE when gaining
 constexpr ULONG WM_COMMAND = 0x0020;   // mp1: command id, mp2: (source, pointer flag)

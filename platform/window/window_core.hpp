@@ -18,6 +18,7 @@
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/window/pmwin.hpp"
@@ -29,6 +30,8 @@ namespace wincore {
 // `size` starting at `y` inside an extent of `extent` starts at extent - y - size on the other
 // side. It is its own inverse; a point is a span of size 1.
 constexpr LONG flipY(LONG y, LONG size, LONG extent) { return extent - y - size; }
+// X windows are at least 1 x 1: the size X gives a span of `size`.
+constexpr LONG xSpan(LONG size) { return size > 0 ? size : 1; }
 
 // The name of the thread that takes the events off the connection, as the system lists it.
 constexpr const char* eventThreadName = "nimgl-events";
@@ -95,6 +98,11 @@ struct WindowRecord {
     bool destroying = false;
     bool wmReparented = false;          // a window manager framed this top-level window
     unsigned long configureSerial = 0;  // request number of our last move or resize
+    // Top-level windows: the X sizes asked for (at creation and by our requests) that no
+    // ConfigureNotify has answered yet, oldest first. A window manager carries requests out
+    // later, so the serial of its event tells nothing; an event with the size of a superseded
+    // request is stale.
+    std::vector<std::pair<LONG, LONG>> askedSizes;
     bool paintPending = false;
     RECTL invalid{};
     RECTL painting{};
@@ -188,6 +196,15 @@ std::shared_ptr<WindowRecord> findOrAdopt(HWND hwnd);
 std::shared_ptr<WindowRecord> find(HWND hwnd);
 // Height of a window's area in which its children are placed.
 LONG extentOf(HWND hwnd);
+// Places the children of hwnd in X again against its recorded height. X keeps a child's offset
+// from the parent's top edge when the parent's height changes (whoever changes it: we, a window
+// manager, another client), while ours count from the bottom edge; so every change of a
+// window's recorded height calls this. Takes the display lock, then the system lock: the order
+// in which every change of a position or size is recorded and sent, so that X gets the requests
+// in the order of the records.
+void placeChildren(HWND hwnd);
+// Records a size asked of X for a top-level window. Needs the system lock.
+void askedSizeLocked(WindowRecord& window);
 
 // Runs fn on the thread that owns hwnd (at once when that is the calling thread) and waits.
 void onWindowThread(HWND hwnd, const std::function<void()>& fn);

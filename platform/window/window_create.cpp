@@ -128,7 +128,9 @@ HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x
     Display* display = sys().display;
     XSetWindowAttributes attributes{};
     attributes.event_mask = inputMask;
-    attributes.win_gravity = SouthWestGravity;  // X keeps children at the parent's lower left
+    // X keeps children at their offset from the top edge; placeChildren places them again
+    // whenever a parent's height changes.
+    attributes.win_gravity = NorthWestGravity;
     attributes.bit_gravity = ForgetGravity;
     unsigned long mask = CWEventMask | CWWinGravity | CWBitGravity;
     if (visual.visual) {
@@ -136,31 +138,37 @@ HWND platformCreateWindow(HWND parentHandle, PCSZ className, ULONG style, LONG x
         attributes.border_pixel = 0;
         mask |= CWColormap | CWBorderPixel;
     }
-    ::Window xwindow = XCreateWindow(display, parent->hwnd, x, flipY(y, cy, parent->cy), std::max<LONG>(cx, 1),
-                                     std::max<LONG>(cy, 1), 0, visual.visual ? visual.depth : CopyFromParent,
-                                     InputOutput, static_cast<Visual*>(visual.visual), mask, &attributes);
+    auto window = std::make_shared<WindowRecord>();
+    window->queue = currentQueue();
+    // Made and entered among the parent's children in one step under the display lock, so that
+    // a change of the parent's height places it too.
+    XLockDisplay(display);
+    LONG extent = withWindow(parent->hwnd, LONG(0), [](WindowRecord& p) { return p.cy; });
+    ::Window xwindow = XCreateWindow(display, parent->hwnd, x, flipY(y, xSpan(cy), extent), xSpan(cx), xSpan(cy), 0,
+                                     visual.visual ? visual.depth : CopyFromParent, InputOutput,
+                                     static_cast<Visual*>(visual.visual), mask, &attributes);
+    if (xwindow) {
+        window->hwnd = xwindow;
+        window->parent = parent->hwnd;
+        window->owner = resolve(owner);
+        window->id = id;
+        window->style = style & ~WS_VISIBLE;
+        window->classStyle = windowClass.style;
+        window->proc = windowClass.proc;
+        window->x = x;
+        window->y = y;
+        window->cx = cx;
+        window->cy = cy;
+        std::lock_guard guard(sys().lock);
+        askedSizeLocked(*window);
+        sys().windows[xwindow] = window;
+        if (WindowRecord* p = findLocked(parent->hwnd)) p->children.push_back(xwindow);
+    }
+    XUnlockDisplay(display);
     if (!xwindow) return 0;
     if (parent->hwnd == sys().root) markTopLevel(display, xwindow);
     XFlush(display);
 
-    auto window = std::make_shared<WindowRecord>();
-    window->hwnd = xwindow;
-    window->parent = parent->hwnd;
-    window->owner = resolve(owner);
-    window->id = id;
-    window->style = style & ~WS_VISIBLE;
-    window->classStyle = windowClass.style;
-    window->proc = windowClass.proc;
-    window->x = x;
-    window->y = y;
-    window->cx = cx;
-    window->cy = cy;
-    window->queue = currentQueue();
-    {
-        std::lock_guard guard(sys().lock);
-        sys().windows[xwindow] = window;
-        if (WindowRecord* p = findLocked(parent->hwnd)) p->children.push_back(xwindow);
-    }
     if (WinSendMsg(xwindow, WM_CREATE, nullptr, nullptr)) {  // TRUE refuses the creation
         WinDestroyWindow(xwindow);
         return 0;

@@ -4,11 +4,13 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "platform/window/window_core.hpp"
+#include "platform/window/window_tree_internal.hpp"
 
 namespace wincore {
 namespace {
@@ -195,9 +197,26 @@ void focusIn(const XFocusChangeEvent& event)
     if (event.mode == NotifyGrab || event.mode == NotifyUngrab) return;
     // Virtual details: the window only lies on the way to the focus, which gets its own event.
     if (event.detail != NotifyAncestor && event.detail != NotifyInferior && event.detail != NotifyNonlinear) return;
+    HWND inner = 0;
     {
         std::lock_guard guard(sys().lock);
-        if (ownsFocusLocked(event.window)) return;  // the focus is there already, or in one of its children
+        // A window manager focuses a top-level window itself (when it maps one, when a dialog
+        // closes): the focus goes on to the window inside that has it, or had it last.
+        WindowRecord* top = findLocked(event.window);
+        bool topLevel = top && top->parent == sys().root;
+        if (ownsFocusLocked(event.window)) {
+            // The focus is there already, or in one of its children: X is told again which.
+            if (!topLevel || sys().focus == event.window) return;
+            inner = sys().focus;
+        } else if (topLevel && (top->style & WS_DISABLED)) {
+            // The owner of a modal dialog takes no input: the focus stays in the dialog.
+            if (!sys().focus || !canTakeFocusLocked(sys().focus)) return;
+            inner = sys().focus;
+        } else if (topLevel) {
+            if (HWND last = top->lastFocus;
+                last && last != top->hwnd && isDescendantLocked(last, top->hwnd) && canTakeFocusLocked(last))
+                inner = last;
+        }
     }
     // A stale event: the focus has moved on since (a dialog opened by the click that focused a
     // button must keep its focus when the button's FocusIn comes in after it).
@@ -205,7 +224,10 @@ void focusIn(const XFocusChangeEvent& event)
     int revert = 0;
     XGetInputFocus(sys().display, &now, &revert);
     if (now != event.window) return;
-    setFocusWindow(event.window);
+    if (inner)
+        focusOn(inner, false);
+    else
+        setFocusWindow(event.window);
 }
 
 void focusOut(const XFocusChangeEvent& event)
@@ -229,33 +251,60 @@ void focusOut(const XFocusChangeEvent& event)
     setFocusWindow(0);
 }
 
+// Whether the size of a ConfigureNotify for a top-level window of ours is news: the answer to our
+// latest request, or the window manager's own choice; false for the answer to a request that a
+// later one superseded.
+bool takeSizeLocked(WindowRecord& window, const XConfigureEvent& event)
+{
+    auto& asked = window.askedSizes;
+    auto match = std::find(asked.rbegin(), asked.rend(), std::pair<LONG, LONG>(event.width, event.height));
+    if (match == asked.rend()) {
+        asked.clear();
+        return true;
+    }
+    bool latest = match == asked.rbegin();
+    auto index = asked.rend() - match - 1;
+    // Those before it are answered or superseded; the latest stays, for repeated answers.
+    asked.erase(asked.begin(), asked.begin() + index + (latest ? 0 : 1));
+    return latest;
+}
+
 void configured(const XConfigureEvent& event)
 {
-    LONG oldCx = 0, oldCy = 0, newCx = event.width, newCy = event.height;
-    bool moved = false, notify = false;
+    LONG oldCx = 0, oldCy = 0, newCx = 0, newCy = 0;
+    bool moved = false, notify = false, heightChanged = false;
     bool ours = withWindow(event.window, false, [&](WindowRecord& window) {
         if (window.special) return false;
+        oldCx = window.cx;
+        oldCy = window.cy;
+        // X makes a window of zero size 1 x 1: reported back, that is still the size recorded.
+        newCx = event.width == xSpan(oldCx) ? oldCx : event.width;
+        newCy = event.height == xSpan(oldCy) ? oldCy : event.height;
         if (window.foreign) {
             window.cx = newCx;
             window.cy = newCy;
+            heightChanged = newCy != oldCy;
             return false;
         }
         // Only top-level windows are moved by others (the window manager); the events of our own
         // requests that a later request superseded are stale.
         if (window.parent != sys().root || event.serial < window.configureSerial) return false;
-        oldCx = window.cx;
-        oldCy = window.cy;
+        if (!takeSizeLocked(window, event)) return false;
+        // The position in the root: a synthetic event gives it (ICCCM), a real one only while no
+        // window manager has put the window into a frame of its own.
         if (event.send_event || !window.wmReparented) {
-            LONG y = flipY(event.y, newCy, findLocked(sys().root)->cy);
+            LONG y = flipY(event.y, xSpan(newCy), findLocked(sys().root)->cy);
             moved = event.x != window.x || y != window.y;
             window.x = event.x;
             window.y = y;
         }
         window.cx = newCx;
         window.cy = newCy;
+        heightChanged = newCy != oldCy;
         notify = window.classStyle & CS_MOVENOTIFY;
         return true;
     });
+    if (heightChanged) placeChildren(event.window);
     if (!ours) return;
     if (newCx != oldCx || newCy != oldCy)
         WinSendMsg(event.window, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)),

@@ -41,6 +41,33 @@ BOOL queryInto(HWND hwnd, T* out, Read read)
 }
 
 }  // namespace
+
+void askedSizeLocked(WindowRecord& window)
+{
+    if (window.parent != sys().root) return;
+    auto& asked = window.askedSizes;
+    if (asked.size() >= 16) asked.erase(asked.begin());  // a window manager that never answers
+    asked.emplace_back(xSpan(window.cx), xSpan(window.cy));
+}
+
+void placeChildren(HWND hwnd)
+{
+    struct Place {
+        HWND hwnd;
+        LONG x, y;
+    };
+    std::vector<Place> places;
+    XLockDisplay(sys().display);
+    withWindow(hwnd, [&](WindowRecord& parent) {
+        for (HWND child : parent.children)
+            if (WindowRecord* c = findLocked(child); isOwnWindow(c))
+                places.push_back(Place{child, c->x, flipY(c->y, xSpan(c->cy), parent.cy)});
+    });
+    for (const Place& place : places) XMoveWindow(sys().display, place.hwnd, place.x, place.y);
+    XUnlockDisplay(sys().display);
+    XFlush(sys().display);
+}
+
 }  // namespace wincore
 
 using namespace wincore;
@@ -53,8 +80,32 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
     auto window = find(hwnd);
     if (!isOwnWindow(window.get())) return FALSE;
     onWindowThread(hwnd, [&] {
+        if (flags & (SWP_MOVE | SWP_SIZE)) {
+            SWP swp{};
+            bool changes = withWindow(hwnd, false, [&](WindowRecord& w) {
+                swp = SWP{flags,
+                          flags & SWP_SIZE ? std::max<LONG>(cy, 0) : w.cy,
+                          flags & SWP_SIZE ? std::max<LONG>(cx, 0) : w.cx,
+                          flags & SWP_MOVE ? y : w.y,
+                          flags & SWP_MOVE ? x : w.x,
+                          insertBehind,
+                          hwnd,
+                          0,
+                          0};
+                return swp.x != w.x || swp.y != w.y || swp.cx != w.cx || swp.cy != w.cy;
+            });
+            if (changes) {
+                WinSendMsg(hwnd, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), nullptr);
+                x = swp.x;
+                y = swp.y;
+                cx = swp.cx;
+                cy = swp.cy;
+            }
+        }
         LONG oldCx, oldCy, newX, newY, newCx, newCy, extent;
-        bool wasVisible, moveNotify;
+        bool wasVisible, moveNotify, moved, sized;
+        // Recorded and sent in one step under the display lock, as placeChildren does.
+        XLockDisplay(sys().display);
         {
             std::lock_guard guard(sys().lock);
             oldCx = window->cx;
@@ -67,25 +118,21 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
             extent = parent ? parent->cy : 0;
             wasVisible = window->style & WS_VISIBLE;
             moveNotify = window->classStyle & CS_MOVENOTIFY;
-        }
-        bool moved = newX != window->x || newY != window->y;
-        bool sized = newCx != oldCx || newCy != oldCy;
-        if (moved || sized) {
-            {
-                std::lock_guard guard(sys().lock);
+            moved = newX != window->x || newY != window->y;
+            sized = newCx != oldCx || newCy != oldCy;
+            if (moved || sized) {
                 window->x = newX;
                 window->y = newY;
                 window->cx = newCx;
                 window->cy = newCy;
+                window->configureSerial = NextRequest(sys().display);
+                if (sized) askedSizeLocked(*window);
             }
-            XLockDisplay(sys().display);
-            unsigned long serial = NextRequest(sys().display);
-            XMoveResizeWindow(sys().display, hwnd, newX, flipY(newY, std::max<LONG>(newCy, 1), extent),
-                              std::max<LONG>(newCx, 1), std::max<LONG>(newCy, 1));
-            XUnlockDisplay(sys().display);
-            std::lock_guard guard(sys().lock);
-            window->configureSerial = serial;
         }
+        if (moved || sized)
+            XMoveResizeWindow(sys().display, hwnd, newX, flipY(newY, xSpan(newCy), extent), xSpan(newCx), xSpan(newCy));
+        XUnlockDisplay(sys().display);
+        if (newCy != oldCy) placeChildren(hwnd);
         if (flags & SWP_ZORDER) {
             if (insertBehind == HWND_TOP)
                 XRaiseWindow(sys().display, hwnd);

@@ -146,23 +146,28 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
     if (!isOwnWindow(window.get()) || !parent) return FALSE;
     BOOL done = FALSE;
     onWindowThread(hwnd, [&] {
-        LONG x, y, cy;
+        LONG x, y, top;
+        bool move = false;
+        // Recorded and sent in one step under the display lock, as placeChildren does.
+        XLockDisplay(sys().display);
         {
             std::lock_guard guard(sys().lock);
             if (window->parent == parent->hwnd) {
                 done = TRUE;
-                return;
+            } else if (!isDescendantLocked(parent->hwnd, hwnd)) {  // a window cannot go inside itself
+                if (WindowRecord* old = findLocked(window->parent)) std::erase(old->children, hwnd);
+                window->parent = parent->hwnd;
+                parent->children.push_back(hwnd);
+                x = window->x;
+                y = window->y;
+                // The window keeps its position from the new parent's lower left.
+                top = flipY(y, xSpan(window->cy), parent->cy);
+                move = true;
             }
-            if (isDescendantLocked(parent->hwnd, hwnd)) return;  // a window cannot go inside itself
-            if (WindowRecord* old = findLocked(window->parent)) std::erase(old->children, hwnd);
-            window->parent = parent->hwnd;
-            parent->children.push_back(hwnd);
-            x = window->x;
-            y = window->y;
-            cy = window->cy;
         }
-        // The window keeps its position from the new parent's lower left.
-        XReparentWindow(sys().display, hwnd, parent->hwnd, x, flipY(y, std::max<LONG>(cy, 1), parent->cy));
+        if (move) XReparentWindow(sys().display, hwnd, parent->hwnd, x, top);
+        XUnlockDisplay(sys().display);
+        if (!move) return;
         XFlush(sys().display);
         done = TRUE;
     });

@@ -21,6 +21,7 @@
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
+#include <X11/Xlib.h>  // after gtest: Xlib defines None
 #include <X11/keysym.h>
 
 namespace {
@@ -33,11 +34,25 @@ struct BrokenModule : ScreenSaverWindowModule {
     IWindow* newWindow(IWindow*) override { throw IOutOfWindowResource("no window for this module"); }
 };
 
+// Asked on a connection of its own: the window system's must open on the screen chosen.
+bool windowManagerOnTestDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool owned = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != 0;
+    XCloseDisplay(display);
+    return owned;
+}
+
 class NimbraTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(usePrivateScreen());  // the tests look at the active window and the focus
+        // The tests look at the active window and the focus: on a screen of their own, or on the
+        // test display when a window manager runs there (the tests then run one at a time).
+        if (!windowManagerOnTestDisplay()) {
+            ASSERT_TRUE(usePrivateScreen());
+        }
         dir = scratch.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
         setenv("USER_INI", (dir + "/user.ini").c_str(), 1);
@@ -310,4 +325,47 @@ TEST_F(NimbraTest, AKeyOnTheClosedListPreviewsTheModuleItShows)
     EXPECT_TRUE(wintest::runUntil([&] { return !title.empty(); }));
     platformStopTimer(timer);
     EXPECT_EQ(title, "Slide Show Settings");
+}
+
+namespace {
+
+HWND xFocusWindow()
+{
+    ::Window window = 0;
+    int revert = 0;
+    XGetInputFocus(platformDisplay(), &window, &revert);
+    return HWND(window);
+}
+
+// Whether the window core and X agree that hwnd has the focus.
+bool focusedInXToo(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP) == hwnd && xFocusWindow() == hwnd; }
+
+}  // namespace
+
+// The focus comes back to the list, not to the frame or the button that opened the window.
+TEST_F(NimbraTest, AfterTheSettingsDialogAndTheHelpTheModuleListHasTheFocusAndTakesKeys)
+{
+    user().addOrReplaceElementWithKey("Module", IString("Slide Show"), "NimGL");
+    Nimbra window("Nimbra GL 97c", false);
+    IComboBox* list = window.moduleList();
+    ASSERT_TRUE(wintest::waitViewable(list->handle()));
+    for (USHORT command : {Nimbra::BTN_SETTINGS, Nimbra::BTN_HELP}) {
+        list->setFocus();
+        ASSERT_TRUE(wintest::runUntil([&] { return focusedInXToo(list->handle()); }));
+        bool closed = false;
+        ULONG timer = platformStartTimer(50, [&] {
+            auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowWithHandle(WinQueryActiveWindow(HWND_DESKTOP)));
+            if (frame && frame != &window && !closed && WinIsWindowShowing(frame->handle())) {
+                closed = true;
+                frame->close();
+            }
+        });
+        window.sendEvent(WM_COMMAND, MPFROMSHORT(command));
+        EXPECT_TRUE(wintest::runUntil([&] { return closed; })) << command;
+        platformStopTimer(timer);
+        EXPECT_TRUE(wintest::runUntil([&] { return focusedInXToo(list->handle()); })) << command;
+        unsigned long before = list->selection();
+        wintest::typeKey(XK_Down);
+        EXPECT_TRUE(wintest::runUntil([&] { return list->selection() == before + 1; })) << command;
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 #include "platform/base/clock.hpp"
 
 namespace wintest {
@@ -46,11 +48,23 @@ bool waitViewable(HWND hwnd)
     });
 }
 
-ServerGrab::ServerGrab() { XGrabServer(platformDisplay()); }
+bool windowManagerRuns()
+{
+    Display* display = platformDisplay();
+    std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != 0;
+}
+
+// A window manager must go on mapping and configuring our windows, so under one nothing is
+// grabbed: the test command runs the tests one at a time there.
+ServerGrab::ServerGrab() : grabbed_(!windowManagerRuns())
+{
+    if (grabbed_) XGrabServer(platformDisplay());
+}
 
 ServerGrab::~ServerGrab()
 {
-    XUngrabServer(platformDisplay());
+    if (grabbed_) XUngrabServer(platformDisplay());
     XFlush(platformDisplay());
 }
 

@@ -28,14 +28,21 @@ void typeKey(unsigned long keysym, bool shift = false);
 // Waits until X has mapped the window (and all its ancestors), running the loop meanwhile.
 bool waitViewable(HWND hwnd);
 
+// Whether a window manager runs on the display (a client owns WM_S<screen>).
+bool windowManagerRuns();
+
 // Holds other clients off while fake input is delivered: the tests of other programs share the
-// server and could otherwise take the focus or cover the window under the pointer.
+// server and could otherwise take the focus or cover the window under the pointer. Under a
+// window manager it holds nothing.
 class ServerGrab {
 public:
     ServerGrab();
     ~ServerGrab();
     ServerGrab(const ServerGrab&) = delete;
     ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    bool grabbed_;
 };
 
 // Messages that windows of the class "Recorder" received, in order, from every thread.

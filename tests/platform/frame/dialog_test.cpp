@@ -92,7 +92,8 @@ unsigned long typeIntoModal(IFrameWindow& dialog, std::vector<std::pair<KeySym, 
         if (++ticks > wintest::generousMs / 50) {  // fail rather than hang
             timer.stop();
             WinDestroyWindow(handle);
-        } else if (WinIsWindowShowing(handle) && dialog.isActive()) {
+        } else if (WinIsWindowShowing(handle) && dialog.isActive() && xFocusInside(handle) &&
+                   hasFocus(WinQueryFocus(HWND_DESKTOP))) {
             timer.stop();
             raise(dialog);
             for (auto [key, shift] : keys) pressKey(key, shift);
@@ -199,7 +200,8 @@ ULONG answerMessageBox(ULONG style, KeySym key, IWindow* owner)
         if (++ticks > wintest::generousMs / 50) {
             timer.stop();
             if (active) WinPostMsg(active, WM_CLOSE, nullptr, nullptr);
-        } else if (active && (!owner || active != owner->handle()) && WinIsWindowShowing(active)) {
+        } else if (active && (!owner || active != owner->handle()) && WinIsWindowShowing(active) &&
+                   xFocusInside(active) && hasFocus(WinQueryFocus(HWND_DESKTOP))) {
             timer.stop();
             XRaiseWindow(platformDisplay(), platformXWindow(active));
             pressKey(key);

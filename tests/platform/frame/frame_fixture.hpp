@@ -54,18 +54,34 @@ inline bool showAndActivate(IFrameWindow& frame)
     return runUntil([&] { return frame.isActive(); });
 }
 
-// How many of the root's X children are windows of this process (other clients' are not counted).
-inline int ownTopLevels()
+// The top-level windows of this process that X has, also inside a window manager's frames
+// (other clients' windows are not counted).
+inline std::vector<HWND> ownTopLevelWindows()
 {
     Display* d = platformDisplay();
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return -1;
-    int own = 0;
-    for (unsigned int i = 0; i < count; ++i) own += WinIsWindow(0, HWND(children[i])) ? 1 : 0;
-    if (children) XFree(children);
+    HWND desktop = WinQueryDesktopWindow(0, 0);
+    std::vector<HWND> own;
+    std::vector<std::pair<::Window, int>> pending{{DefaultRootWindow(d), 0}};
+    while (!pending.empty()) {
+        auto [window, depth] = pending.back();
+        pending.pop_back();
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, window, &root, &parent, &children, &count)) continue;
+        for (unsigned int i = 0; i < count; ++i) {
+            HWND child = HWND(children[i]);
+            if (!WinIsWindow(0, child)) {
+                if (depth < 3) pending.emplace_back(children[i], depth + 1);  // a window manager's frame, perhaps
+            } else if (WinQueryWindow(child, QW_PARENT) == desktop) {
+                own.push_back(child);
+            }
+        }
+        if (children) XFree(children);
+    }
     return own;
 }
+
+inline int ownTopLevels() { return int(ownTopLevelWindows().size()); }
 
 // The window that has the X input focus.
 inline HWND xFocus()
@@ -74,6 +90,15 @@ inline HWND xFocus()
     int revert = 0;
     XGetInputFocus(platformDisplay(), &window, &revert);
     return HWND(window);
+}
+
+// Whether the X input focus is in the window or one of its children.
+inline bool xFocusInside(HWND hwnd)
+{
+    for (HWND window = xFocus(); window && window != WinQueryDesktopWindow(0, 0);
+         window = WinQueryWindow(window, QW_PARENT))
+        if (window == platformXWindow(hwnd)) return true;
+    return false;
 }
 
 // Whether the window core and X agree that hwnd has the focus.

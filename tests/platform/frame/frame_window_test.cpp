@@ -316,7 +316,7 @@ TEST_F(Frames, AGrabOfTheKeyboardIsNoDeactivation)
 
 TEST_F(Frames, WithoutAWindowManagerTheTitleBarMovesTheFrameWhileTheButtonIsHeld)
 {
-    ASSERT_FALSE(framex::windowManagerRunning());
+    if (framex::windowManagerRunning()) GTEST_SKIP() << "a window manager moves the frame (UnderAWindowManager tests)";
     ServerGrab grab;
     std::unique_ptr<IFrameWindow> frame(decoratedFrame());
     ASSERT_TRUE(showAndActivate(*frame));

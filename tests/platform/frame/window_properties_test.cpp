@@ -62,19 +62,11 @@ void whileModal(IFrameWindow& frame, const std::function<void()>& check)
 // Our top-level window of that title, or 0.
 HWND topLevelTitled(const char* title)
 {
-    Display* d = platformDisplay();
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    HWND found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    for (HWND window : ownTopLevelWindows()) {
         char text[256] = {};
-        if (WinIsWindow(0, HWND(children[i])) && WinQueryWindowText(HWND(children[i]), sizeof text, text) &&
-            std::strcmp(text, title) == 0)
-            found = HWND(children[i]);
+        if (WinQueryWindowText(window, sizeof text, text) && std::strcmp(text, title) == 0) return window;
     }
-    if (children) XFree(children);
-    return found;
+    return 0;
 }
 
 TEST(WindowProperties, AFrameIsANormalWindowWithItsNamesClassProcessAndIcon)

@@ -37,6 +37,13 @@ protected:
         XTestFakeMotionEvent(display, DefaultScreen(display), x, screenHeight - 1 - y, CurrentTime);
         XFlush(display);
     }
+    // To a point of a window, wherever a window manager put it.
+    void pointTo(HWND hwnd, int x, int y)
+    {
+        POINTL point{x, y};
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
+        pointTo(int(point.x), int(point.y));
+    }
     Display* display = nullptr;
     int screenHeight = 0;
 };
@@ -109,7 +116,7 @@ TEST_F(Input, ButtonsArriveWithTheirPositionFromTheLowerLeft)
     const ButtonCase cases[] = {{1, WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK},
                                 {3, WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2CLICK},
                                 {2, WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3CLICK}};
-    pointTo(50 + 10 + 5, 300 + 20 + 7);  // (5, 7) inside the child
+    pointTo(child, 5, 7);
     for (const ButtonCase& c : cases) {
         Recorder::clear();
         XTestFakeButtonEvent(display, c.xButton, True, CurrentTime);
@@ -124,7 +131,7 @@ TEST_F(Input, ButtonsArriveWithTheirPositionFromTheLowerLeft)
         EXPECT_EQ(SHORT1FROMMP(position), 5);
         EXPECT_EQ(SHORT2FROMMP(position), 7);
     }
-    pointTo(50 + 10 + 6, 300 + 20 + 9);
+    pointTo(child, 6, 9);
     ASSERT_TRUE(runUntil([&] {
         auto moves = Recorder::messages(child, WM_MOUSEMOVE);
         return !moves.empty() && LONGFROMMP(moves.back().mp1) == LONGFROMMP(MPFROM2SHORT(6, 9));
@@ -136,7 +143,7 @@ TEST_F(Input, TheWheelScrollsTheWindowUnderThePointerALineANotch)
     ServerGrab grab;
     HWND window = recorder(HWND_DESKTOP, 50, 300, 200, 100);
     ASSERT_TRUE(wintest::waitViewable(window));
-    pointTo(60, 310);
+    pointTo(window, 10, 10);
     for (auto [xButton, request] : {std::pair{4, SB_LINEUP}, {5, SB_LINEDOWN}}) {
         Recorder::clear();
         XTestFakeButtonEvent(display, xButton, True, CurrentTime);
