@@ -106,15 +106,9 @@ private:
 
 class ModelCanvasTest : public ::testing::Test {
 protected:
-    // The placements below are those of a 1024 x 768 screen: where an earlier test of the process
-    // started a screen of another size, the test runs alone in a new process.
-    void SetUp() override
-    {
-        if (!privateScreenIs("1024x768x24") && !runningAloneInNewProcess()) {
-            ASSERT_TRUE(passesAloneInNewProcess()) << "alone on a 1024x768x24 screen";
-            GTEST_SKIP() << "passed alone in a new process";
-        }
-    }
+    // The placements below are those of the private screen's 1024 x 768 (tests that need another
+    // screen run alone in a process of their own).
+    void SetUp() override { ASSERT_TRUE(usePrivateScreen("1024x768x24")); }
     void TearDown() override
     {
         for (HWND window : windows_) WinDestroyWindow(window);

@@ -88,6 +88,9 @@ protected:
         ASSERT_FALSE(server.displayName().empty());
         display = XOpenDisplay(server.displayName().c_str());
         ASSERT_NE(display, nullptr);
+        // The program's windows come and go while the test looks at them: a request about one that
+        // has just gone fails, and must not end the test program (Xlib's default handler exits).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         dir = scratch.path();
     }
     void TearDown() override
