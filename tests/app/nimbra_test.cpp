@@ -14,6 +14,7 @@
 #include "gl/gl_canvas.hpp"
 #include "module/registry.hpp"
 #include "platform/controls/icombobox.hpp"
+#include "platform/frame/frame_x11.hpp"
 #include "platform/profile/iprofile.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "tests/support/saver_cases.hpp"
@@ -21,6 +22,7 @@
 #include "tests/support/window_test_util.hpp"
 #include "tests/support/xvfb_server.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>  // after gtest: Xlib defines None
 #include <X11/keysym.h>
 
@@ -340,6 +342,26 @@ HWND xFocusWindow()
 // Whether the window core and X agree that hwnd has the focus.
 bool focusedInXToo(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP) == hwnd && xFocusWindow() == hwnd; }
 
+// Whether a window manager has finished giving the activation back to the top-level window frame:
+// it names the window it activated on the root, after it has moved the focus there. Without one,
+// nothing is to come.
+bool windowManagerActivated(HWND frame)
+{
+    if (!framex::windowManagerRunning()) return true;
+    Display* display = platformDisplay();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool active = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        active = *reinterpret_cast<unsigned long*>(data) == platformXWindow(frame);
+    if (data) XFree(data);
+    return active;
+}
+
 }  // namespace
 
 // The focus comes back to the list, not to the frame or the button that opened the window.
@@ -363,6 +385,7 @@ TEST_F(NimbraTest, AfterTheSettingsDialogAndTheHelpTheModuleListHasTheFocusAndTa
         window.sendEvent(WM_COMMAND, MPFROMSHORT(command));
         EXPECT_TRUE(wintest::runUntil([&] { return closed; })) << command;
         platformStopTimer(timer);
+        EXPECT_TRUE(wintest::runUntil([&] { return windowManagerActivated(window.handle()); })) << command;
         EXPECT_TRUE(wintest::runUntil([&] { return focusedInXToo(list->handle()); })) << command;
         unsigned long before = list->selection();
         wintest::typeKey(XK_Down);
