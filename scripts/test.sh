@@ -74,10 +74,12 @@ for stage in $stages; do
       # must map and configure their windows), so nothing else may run meanwhile.
       echo "== the window tests under openbox"
       start_wm openbox
-      # A case that fails here runs once more, and a second failure fails the stage: rarely, a
-      # window manager still busy with the previous case's windows maps a new one late (seen once
-      # in many runs, not understood yet); the output shows every first failure.
-      (cd "${BUILD_DIR:-$root/build}" && ctest --output-on-failure --repeat until-pass:2 -L "$wm_labels" "$@") ||
+      # The visibility cases of the window core run on a private screen of their own, where no window
+      # manager runs, so this pass adds nothing for them; run here, later cases found openbox failing
+      # to map their windows (not understood yet). A case that fails here runs once more, and a
+      # second failure fails the stage; the output shows every first failure.
+      (cd "${BUILD_DIR:-$root/build}" &&
+        ctest --output-on-failure --repeat until-pass:2 -L "$wm_labels" -E '^Changes/Visibility\.' "$@") ||
         { stop_wm; exit 1; }
       stop_wm
       ;;
