@@ -208,8 +208,11 @@ TEST_F(Ending, ASlideShowThatLoadedAPictureEndsBySigtermSayingNothing)
         return orange;
     };
     ASSERT_TRUE(waitFor(pictureShown)) << errors();
-    // Signals 1 to 31: the program blocks the ones it ends by and takes them with sigwait.
-    EXPECT_EQ(caughtSignals(program) & 0x7fffffffull, 0ull) << std::hex << caughtSignals(program);
+    // The program blocks the signals it ends by and takes them with sigwait; none of those that end
+    // a process is caught by a handler (a sanitizer's own for SIGSEGV, SIGBUS and SIGFPE may be).
+    unsigned long long ending = 0;
+    for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGTERM, SIGXCPU, SIGXFSZ}) ending |= 1ull << (s - 1);
+    EXPECT_EQ(caughtSignals(program) & ending, 0ull) << std::hex << caughtSignals(program);
     kill(program, SIGTERM);
     Ended ended = end();
     ASSERT_TRUE(ended.ended);
