@@ -5,11 +5,14 @@
 // showing each module in its 240 x 156 preview pane. The slide show presents no GL frames: only
 // its CPU is given.
 //
-//   bench_pacing_bench [--seconds N] [--unpaced] [--busy-only]
+//   bench_pacing_bench [--seconds N] [--unpaced] [--busy-only | --preview-only] [--module NAME]...
+//                      [--program PATH]
 //
 // --seconds N: measured seconds per module and size (default 3); --unpaced lifts the canvas's
 // pacing (GLCanvas::setPacing), as nothing in the product can, in the full-screen rows;
-// --busy-only gives only the last table.
+// --busy-only gives only the last table, --preview-only only the preview table; --module NAME
+// (repeatable) measures only the modules named; --program PATH runs that nimgl in the preview rows
+// (one of another build, to compare two side by side) instead of the one beside this program.
 //
 // Full screen, each module runs in a top-level window of its own, as the saver holds it; the
 // models read their settings from a fresh "nimgl.ini" in a private working folder. The preview
@@ -67,7 +70,16 @@ struct Options {
     double seconds = 3.0;
     bool paced = true;
     bool busyOnly = false;
+    bool previewOnly = false;
+    std::vector<std::string> modules;  // empty: every module
+    std::string program;               // empty: the nimgl beside this program
 };
+
+bool chosen(const Options& options, const char* name)
+{
+    return options.modules.empty() ||
+           std::find(options.modules.begin(), options.modules.end(), name) != options.modules.end();
+}
 
 Options parseOptions(int argc, char** argv)
 {
@@ -78,11 +90,19 @@ Options parseOptions(int argc, char** argv)
             options.paced = false;
         } else if (arg == "--busy-only") {
             options.busyOnly = true;
+        } else if (arg == "--preview-only") {
+            options.previewOnly = true;
+        } else if (arg == "--module" && i + 1 < argc) {
+            options.modules.emplace_back(argv[++i]);
+        } else if (arg == "--program" && i + 1 < argc) {
+            options.program = argv[++i];
         } else if (arg == "--seconds" && i + 1 < argc) {
             options.seconds = std::atof(argv[++i]);
             if (!(options.seconds > 0)) throw std::invalid_argument("--seconds wants a positive number");
         } else {
-            throw std::invalid_argument("usage: bench_pacing_bench [--seconds N] [--unpaced] [--busy-only]");
+            throw std::invalid_argument(
+                "usage: bench_pacing_bench [--seconds N] [--unpaced] [--busy-only | --preview-only] [--module NAME]... "
+                "[--program PATH]");
         }
     }
     return options;
@@ -361,8 +381,9 @@ private:
     std::vector<pid_t> loops_;
 };
 
-void printBusyTable(ScreenSaverModules& modules, long width, long height, double seconds)
+void printBusyTable(ScreenSaverModules& modules, const Options& options, long width, long height)
 {
+    const double seconds = options.seconds;
     const cpu_set_t cores = pinToFirstCores(busyCores);
     const int coreCount = CPU_COUNT(&cores);
     std::printf("\n%ld x %ld on %d cores, quiet and with %d busy loops, %.1f s each, median of %d\n", width, height,
@@ -370,6 +391,7 @@ void printBusyTable(ScreenSaverModules& modules, long width, long height, double
     std::printf("%-20s %8s %10s %9s %8s %10s %9s\n", "module", "fps", "CPU ms/fr", "CPU %", "busy fps", "CPU ms/fr",
                 "CPU %");
     for (const char* name : {"Bubbles", "3D Lines"}) {
+        if (!chosen(options, name)) continue;
         ScreenSaverModule* module = nullptr;
         for (std::int32_t i = 0; i < modules.count(); ++i)
             if (std::string(modules.item(i)->name()) == name) module = modules.item(i);
@@ -408,16 +430,18 @@ int main(int argc, char** argv)
 
         const long screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
         const long screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-        const std::filesystem::path program = configProgram();
+        const std::filesystem::path program =
+            options.program.empty() ? configProgram() : std::filesystem::path(options.program);
 
         ScreenSaverModules& modules = screenSaverModules();
-        if (!options.busyOnly) {
+        if (!options.busyOnly && !options.previewOnly) {
             std::printf("\n%ld x %ld, %s, %.1f s each\n", screenWidth, screenHeight,
                         options.paced ? "paced" : "unpaced", options.seconds);
             std::printf("%-20s %8s %10s %9s   %s\n", "module", "fps", "CPU ms/fr", "CPU %", "pacing, period");
             printRow("(clear and swap)", measureFloor(screenWidth, screenHeight, options.seconds));
             std::vector<double> fps, msPerFrame, percent;
             for (std::int32_t i = 0; i < modules.count(); ++i) {
+                if (!chosen(options, modules.item(i)->name())) continue;
                 const Figures f = measureModule(*modules.item(i), screenWidth, screenHeight, options.seconds);
                 printRow(modules.item(i)->name(), f);
                 if (!f.hasFrames) continue;
@@ -427,7 +451,8 @@ int main(int argc, char** argv)
             }
             std::printf("%-20s %8.1f %10.2f %9.1f\n", "(median of models)", median(fps), median(msPerFrame),
                         median(percent));
-
+        }
+        if (!options.busyOnly) {
             // The preview rows: the configuration window, paced as a user runs it.
             GLCanvas::setPacing(true);
             std::printf("\n%ld x %ld preview pane of nimgl config, paced, %.1f s each, CPU of the whole process\n",
@@ -435,16 +460,17 @@ int main(int argc, char** argv)
             std::printf("%-20s %8s %10s %9s   %s\n", "module", "fps", "CPU ms/fr", "CPU %", "pacing, period");
             printRow("(clear and swap)", measureFloor(previewWidth, previewHeight, options.seconds));
             const std::filesystem::path homes = std::filesystem::current_path() / "preview";
-            percent.clear();
+            std::vector<double> percent;
             for (std::int32_t i = 0; i < modules.count(); ++i) {
                 const char* name = modules.item(i)->name();
+                if (!chosen(options, name)) continue;
                 const Figures f = measurePreview(program, homes / std::to_string(i), name, options.seconds);
                 printRow(name, f);
                 percent.push_back(f.cpuPercent);
             }
             std::printf("%-20s %8s %10s %9.1f\n", "(median)", "-", "-", median(percent));
         }
-        printBusyTable(modules, screenWidth, screenHeight, options.seconds);
+        if (!options.previewOnly) printBusyTable(modules, options, screenWidth, screenHeight);
         shutdownSaver();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_pacing_bench: %s\n", e.what());
