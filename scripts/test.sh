@@ -3,8 +3,8 @@
 # runtime and home folders so that nothing of the user's is touched. Five stages:
 #   unit  - the tests, ctest on the normal build (build/, gcc, warnings as errors), then the
 #           window, frame, control and application tests again under openbox
-#   clang - everything built with clang, warnings as errors, then clang-tidy over the product
-#           sources (build-clang/)
+#   clang - everything built with clang, warnings as errors, its tests (ctest), then clang-tidy
+#           over the product sources (build-clang/)
 #   asan  - the same tests built with AddressSanitizer and UBSan (build-asan/)
 #   tsan  - the threaded tests (windows, controls, frames, modules, GL, the application) under
 #           ThreadSanitizer (build-tsan/)
@@ -84,8 +84,9 @@ for stage in $stages; do
       stop_wm
       ;;
     clang)
-      echo "== clang build and clang-tidy"
+      echo "== clang build, its tests and clang-tidy"
       CC=clang CXX=clang++ BUILD_DIR="$root/build-clang" "$root/scripts/build.sh" -DNIMGL_WERROR=ON -DNIMGL_BENCH=ON
+      run_ctest "$root/build-clang" "$@"
       # .clang-tidy makes every finding an error. Shown: the findings, not the per-file lines.
       run-clang-tidy -p "$root/build-clang" -quiet -j"$jobs" \
         "^$root/(platform|nimglr|module|gl|models|slideshow|app|host)/" >"$scratch/tidy.log" 2>&1 || {
