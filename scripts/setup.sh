@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils x11-apps fonts-dejavu-core openbox
   libjpeg-turbo-progs clang libclang-rt-14-dev clang-tidy clang-format imagemagick
   netpbm python3
+  lintian desktop-file-utils
 )
 
 missing=()

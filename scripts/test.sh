@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test under a virtual X server of its own, with private settings,
-# runtime and home folders so that nothing of the user's is touched. Five stages:
+# runtime and home folders so that nothing of the user's is touched. Six stages:
 #   unit  - the tests, ctest on the normal build (build/, gcc, warnings as errors), then the
 #           window, frame, control and application tests again under openbox
-#   clang - everything built with clang, warnings as errors, then clang-tidy over the product
-#           sources (build-clang/)
+#   package - the Debian package (cpack in build/), checked by lintian; its desktop entry and
+#           manual page checked by their own tools
+#   clang - everything built with clang, warnings as errors, its tests (ctest), then clang-tidy
+#           over the product sources (build-clang/)
 #   asan  - the same tests built with AddressSanitizer and UBSan (build-asan/)
 #   tsan  - the threaded tests (windows, controls, frames, modules, GL, the application) under
 #           ThreadSanitizer (build-tsan/)
@@ -12,7 +14,7 @@
 # NIMGL_TEST_STAGES picks stages ("unit" for a quick run); arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-stages="${NIMGL_TEST_STAGES:-unit clang asan tsan fuzz}"
+stages="${NIMGL_TEST_STAGES:-unit package clang asan tsan fuzz}"
 fuzz_seconds="${NIMGL_FUZZ_SECONDS:-20}"
 tsan_labels='^(platform/window|platform/gl|platform/controls|platform/frame|module|gl|app)$'
 wm_labels='^(platform/window|platform/frame|platform/controls|app)$'
@@ -83,9 +85,38 @@ for stage in $stages; do
         { stop_wm; exit 1; }
       stop_wm
       ;;
+    package)
+      echo "== the Debian package"
+      build="${BUILD_DIR:-$root/build}"
+      "$root/scripts/build.sh" -DNIMGL_WERROR=ON
+      rm -f "$build"/nimgl_*.deb
+      (cd "$build" && cpack -G DEB >"$scratch/cpack.log" 2>&1) || {
+        cat "$scratch/cpack.log"
+        echo "package: cpack failed" >&2
+        exit 1
+      }
+      # Every error and warning fails, but the errors that wait for the project's owners (the
+      # licence terms that a copyright file would state, a maintainer's address for the placeholder
+      # contact in the control file and the changelog) and the warning that the first changelog
+      # entry closes no bug, which matters only to an upload to Debian's archive.
+      lintian --fail-on error,warning --suppress-tags \
+        no-copyright-file,bogus-mail-host,bogus-mail-host-in-debian-changelog,initial-upload-closes-no-bugs \
+        "$build"/nimgl_*.deb
+      # The desktop entry and the manual page as the package holds them; groff's warnings about
+      # the page as lintian's check reads them.
+      dpkg-deb -x "$build"/nimgl_*.deb "$scratch/deb"
+      desktop-file-validate "$scratch/deb/usr/share/applications/nimgl.desktop"
+      if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+        "$scratch/deb/usr/share/man/man1/nimgl.1.gz" 2>"$scratch/man.log" >/dev/null || [ -s "$scratch/man.log" ]; then
+        cat "$scratch/man.log"
+        echo "package: the manual page has warnings" >&2
+        exit 1
+      fi
+      ;;
     clang)
-      echo "== clang build and clang-tidy"
+      echo "== clang build, its tests and clang-tidy"
       CC=clang CXX=clang++ BUILD_DIR="$root/build-clang" "$root/scripts/build.sh" -DNIMGL_WERROR=ON -DNIMGL_BENCH=ON
+      run_ctest "$root/build-clang" "$@"
       # .clang-tidy makes every finding an error. Shown: the findings, not the per-file lines.
       run-clang-tidy -p "$root/build-clang" -quiet -j"$jobs" \
         "^$root/(platform|nimglr|module|gl|models|slideshow|app|host)/" >"$scratch/tidy.log" 2>&1 || {
