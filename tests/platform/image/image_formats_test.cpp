@@ -15,7 +15,7 @@ TEST(ImageFormats, ExtensionIsWhatFollowsTheLastDotOfTheLastName)
     } cases[] = {
         {"/pics/PHOTO.JPG", "jpg"},
         {"/pics/map.tar.TIFF", "tiff"},
-        {"/pics.old/readme", ""},       // the dot is in a folder's name
+        {"/pics.old/readme", ""},         // the dot is in a folder's name
         {"/pics/album.jpg/picture", ""},  // likewise: the folder's extension is not the file's
         {"/pics/album.jpg/", ""},
         {"readme", ""},
