@@ -8,7 +8,7 @@
 #include "platform/base/clock.hpp"
 #include "platform/image/pixel_record.hpp"
 #include "slideshow/image_accessor.hpp"
-#include "slideshow/jpeg_loader.hpp"
+#include "slideshow/image_loader.hpp"
 
 namespace {
 

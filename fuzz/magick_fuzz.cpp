@@ -7,6 +7,7 @@
 
 #include "platform/base/iexception.hpp"
 #include "platform/image/bitmap_kit.hpp"
+#include "platform/image/image_formats.hpp"
 #include "platform/image/magick_decoder.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* extension = extensions[data[0] % std::size(extensions)];
     std::span bytes(data + 1, size - 1);
     try {
-        std::string coder = magickCoderForExtension(extension);
+        std::string coder = multimediaCoder(extension);
         if (!coder.empty() && data[0] >= 128) {
             for (const MagickFrameSize& frame : magickFrameSizes(bytes, coder)) (void)frame;
         } else {

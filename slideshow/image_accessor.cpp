@@ -83,13 +83,6 @@ void ImageAccessor::resize(int newWidth, int newHeight)
     record_ = std::move(out);
 }
 
-PaletteEntry colorCubeEntry(int index)
-{
-    if (index < 0 || index >= 224) return {128, 128, 128};
-    return {std::uint8_t(kCubeRedLevels[index / 32]), std::uint8_t(kCubeGreenLevels[index / 4 % 8]),
-            std::uint8_t(kCubeBlueLevels[index % 4])};
-}
-
 void ImageAccessor::reduceTo8Bit()
 {
     const PixelRecord& src = *record_;
@@ -124,13 +117,14 @@ void ImageAccessor::reduceTo8Bit()
     record_ = std::move(out);
 }
 
+DecodeTarget decodeTarget(const ImageRequest& request)
+{
+    return {request.targetWidth, request.targetHeight, request.wantedBitCount};
+}
+
 double imageScaleFactor(const ImageRequest& request, int width, int height)
 {
-    if (request.targetWidth < 0 || request.targetHeight < 0 || width <= 0 || height <= 0) return 1.0;
-    double rw = double(request.targetWidth) / double(width);
-    double rh = double(request.targetHeight) / double(height);
-    double factor = rw < rh ? rw : rh;
-    return factor > 0.00001 ? factor : 0.00001;
+    return fitFactor(decodeTarget(request), width, height);
 }
 
 void applyImageRequest(ImageAccessor& holder, ImageRequest& request)

@@ -69,15 +69,10 @@ private:
     Picture record_;
 };
 
-// Levels of the fixed colour cube; the colour of levels (r, g, b) is palette entry r x 32 + g x 4 + b,
-// and entries 224 to 255 are grey (128, 128, 128).
-constexpr int kCubeRedLevels[] = {0, 43, 85, 128, 170, 213, 255};
-constexpr int kCubeGreenLevels[] = {0, 36, 73, 109, 146, 182, 219, 255};
-constexpr int kCubeBlueLevels[] = {0, 85, 170, 255};
-PaletteEntry colorCubeEntry(int index);
+// The request's target and wanted depth, for a reader that reduces while decoding.
+DecodeTarget decodeTarget(const ImageRequest& request);
 
-// The factor that fits an image of this size to the request: 1.0 without a target or for an empty
-// image, else the smaller of the two side ratios, at least 0.00001.
+// fitFactor of the request's target.
 double imageScaleFactor(const ImageRequest& request, int width, int height);
 
 // Fits the picture to the request (never enlarging; factors of 0.99 or more leave it alone, and no

@@ -1,6 +1,8 @@
 #include "slideshow/image_loader.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -9,31 +11,71 @@
 
 #include "platform/base/iexception.hpp"
 #include "platform/base/log.hpp"
+#include "platform/image/bitmap_kit.hpp"
+#include "platform/image/bmp.hpp"
+#include "platform/image/icon.hpp"
 #include "platform/image/image_file.hpp"
+#include "platform/image/jpeg.hpp"
 #include "platform/image/mmio.hpp"
-#include "slideshow/bitmap_loader.hpp"
-#include "slideshow/jpeg_loader.hpp"
-#include "slideshow/mmio_loader.hpp"
-#include "slideshow/pict_reader.hpp"
+#include "platform/image/pict.hpp"
 
 namespace {
 
-struct ExtensionLists {
-    IString bitmapKit{
-        " .gif .bmp .vga .bga .rle .dib .rl4 .rl8 .pcx .tif .tiff .tga .vst .afi .iff .lbm .ppm .xbm "
-        ".pse .pseg .pseg38pp .pseg3820 "};
-    IString jpeg{" .jpg .jpeg .jff .jtf "};
-    IString pict{" .pct .pict "};
-    IString icon{" .ico "};
-    IString embeddedJpeg{" .snx "};
-    IString multimedia;
-    ExtensionLists() { mmioImageExtensions(multimedia); }
-};
-
-const ExtensionLists& extensionLists()
+// A reader's record fitted to the request; none when there is no record or fitting raises.
+Picture fitted(ImageRequest& request, Picture record)
 {
-    static const ExtensionLists lists;
-    return lists;
+    if (!record) return nullptr;
+    try {
+        ImageAccessor holder(std::move(record));
+        applyImageRequest(holder, request);
+        return holder.commit();
+    } catch (const IException&) {
+        return nullptr;
+    }
+}
+
+// The same for a reader that raises when it cannot decode.
+template <typename Decode>
+Picture decoded(ImageRequest& request, Decode decode)
+{
+    try {
+        return fitted(request, std::make_unique<PixelRecord>(decode()));
+    } catch (const IException&) {
+        return nullptr;
+    }
+}
+
+// A JPEG picture mapped to the fixed colour map needs no reduction of its own.
+Picture fittedJpeg(ImageRequest& request, Picture record)
+{
+    if (record && jpegQuantises(decodeTarget(request))) request.reduceColors = 0;
+    return fitted(request, std::move(record));
+}
+
+struct MmioCloser {
+    void operator()(MmioFile* file) const { mmioClose(file, 0); }
+};
+using MmioHandle = std::unique_ptr<MmioFile, MmioCloser>;
+
+// Selects image index and reads its header; false when the header is not the translated one.
+bool selectImage(HMMIO file, LONG index, MMIMAGEHEADER& header)
+{
+    mmioSendMessage(file, MMIOM_SETIMAGE, index, 0);
+    LONG length = 0;
+    if (mmioQueryHeaderLength(file, &length, 0, 0) != MMIO_SUCCESS || length != LONG(sizeof header)) return false;
+    LONG read = 0;
+    return mmioGetHeader(file, &header, length, &read, 0, 0) == MMIO_SUCCESS;
+}
+
+// The multimedia list, asked of the system once per process.
+const IString& multimediaExtensions()
+{
+    static const IString list = [] {
+        IString extensions;
+        mmioImageExtensions(extensions);
+        return extensions;
+    }();
+    return list;
 }
 
 }  // namespace
@@ -63,21 +105,98 @@ void mmioImageExtensions(IString& list)
 
 int identifyImageFile(const IString& path)
 {
-    const ExtensionLists& lists = extensionLists();
-    std::string_view name = path.view();
-    std::size_t dot = name.rfind('.');
-    std::string key = " " + IString(dot == std::string_view::npos ? name : name.substr(dot)).lowerCase().str() + " ";
-    auto holds = [&](const IString& list) { return list.str().find(key) != std::string::npos; };
-    if (holds(lists.bitmapKit)) return imageTypeBitmapKit;
-    if (holds(lists.jpeg)) return imageTypeJpeg;
-    if (holds(lists.multimedia)) return imageTypeMultimedia;
-    if (holds(lists.pict)) return imageTypePict;
-    if (holds(lists.icon)) return imageTypeIcon;
-    if (holds(lists.embeddedJpeg)) return imageTypeEmbeddedJpeg;
-    return imageTypeNone;
+    const std::string extension = imageExtension(path.view());
+    const ImageFormat* format = findImageFormat(extension);
+    // The bitmap kit and JPEG go before the multimedia formats, the other types after them.
+    if (format && (format->type == imageTypeBitmapKit || format->type == imageTypeJpeg)) return format->type;
+    if (!extension.empty() && multimediaExtensions().str().find(" ." + extension + " ") != std::string::npos)
+        return imageTypeMultimedia;
+    return format ? format->type : imageTypeNone;
 }
 
 bool checkImagePath(const IString& path) { return isReadableRegularFile(path.c_str()); }
+
+Picture readMmioImage(ImageRequest& request)
+{
+    MMIOINFO info{};
+    info.ulTranslate = MMIO_TRANSLATEHEADER | MMIO_TRANSLATEDATA;
+    MmioHandle file(mmioOpen(request.path.c_str(), &info, MMIO_READ | MMIO_DENYWRITE));
+    if (!file) return nullptr;
+
+    LONG count = 0;
+    if (mmioSendMessage(file.get(), MMIOM_QUERYIMAGECOUNT, reinterpret_cast<std::intptr_t>(&count), 0) != 0) count = 1;
+    auto header = std::make_unique<MMIMAGEHEADER>();
+    LONG best = 0;
+    long smallest = 1000000;
+    for (LONG i = 0; i < count; ++i) {
+        if (!selectImage(file.get(), i, *header)) return nullptr;
+        const BITMAPINFOHEADER2& bmp = header->mmXDIBHeader.BMPInfoHeader2;
+        // Images larger than the target are passed over (a negative target is no limit).
+        if (bmp.cx > ULONG(request.targetWidth) || bmp.cy > ULONG(request.targetHeight)) continue;
+        long distance =
+            std::labs(long(request.targetHeight) - long(bmp.cy)) + std::labs(long(request.targetWidth) - long(bmp.cx));
+        if (distance == 0) {
+            best = i;
+            break;
+        }
+        if (distance < smallest) {
+            best = i;
+            smallest = distance;
+        }
+    }
+    if (!selectImage(file.get(), best, *header)) return nullptr;
+    const BITMAPINFOHEADER2& bmp = header->mmXDIBHeader.BMPInfoHeader2;
+    try {
+        ImageAccessor holder(int(std::min<ULONG>(bmp.cx, 0x7fffffff)), int(std::min<ULONG>(bmp.cy, 0x7fffffff)),
+                             bmp.cBitCount);
+        holder.setPalette(header->bmiColors, 256);
+        const std::size_t bytes = holder.rowStride() * std::size_t(holder.height());
+        if (bytes > std::size_t(0x7fffffff)) return nullptr;
+        // A read that delivers fewer bytes leaves the rows it did not fill 0; a failed one gives none.
+        if (mmioRead(file.get(), reinterpret_cast<char*>(holder.row(0)), LONG(bytes)) < 0) return nullptr;
+        file.reset();
+        applyImageRequest(holder, request);
+        return holder.commit();
+    } catch (const IException&) {
+        return nullptr;
+    }
+}
+
+Picture readRle4Bitmap(ImageRequest& request)
+{
+    auto bytes = readImageFile(request.path.c_str());
+    if (!bytes) return nullptr;
+    auto info = readBmpInfo(*bytes);
+    if (!info || info->fileHeaderSize != 78 || info->compression != bmpRle4 || info->bitCount != 4) return nullptr;
+    return decoded(request, [&] { return decodeBmp(*bytes); });
+}
+
+Picture readBitmapKitImage(ImageRequest& request)
+{
+    return decoded(request, [&] { return BitmapKit::load(request.path); });
+}
+
+Picture readIconFile(ImageRequest& request)
+{
+    auto bytes = readImageFile(request.path.c_str());
+    if (!bytes) return nullptr;
+    return decoded(request, [&] { return decodeIcon(*bytes); });
+}
+
+Picture readJpegFile(ImageRequest& request)
+{
+    return fittedJpeg(request, decodeJpegFile(request.path.c_str(), decodeTarget(request)));
+}
+
+Picture extractEmbeddedJpeg(ImageRequest& request)
+{
+    return fittedJpeg(request, decodeEmbeddedJpeg(request.path.c_str(), decodeTarget(request)));
+}
+
+Picture readPictFile(ImageRequest& request)
+{
+    return fitted(request, decodePictFile(request.path.c_str(), decodeTarget(request)));
+}
 
 Picture loadImage(ImageRequest& request)
 {

@@ -12,19 +12,6 @@
 
 namespace {
 
-// Raster formats whose decoders live inside the library itself (no delegate program), each with
-// its usual extension. Only those the installed library can read are offered. Icons and PICT
-// files have readers of their own and are not offered here.
-constexpr std::pair<const char*, const char*> rasterFormats[] = {
-    {"BMP", "bmp"}, {"GIF", "gif"},   {"PNG", "png"},   {"JPEG", "jpg"},  {"TIFF", "tif"},  {"TGA", "tga"},
-    {"PCX", "pcx"}, {"DCX", "dcx"},   {"PPM", "ppm"},   {"PGM", "pgm"},   {"PBM", "pbm"},   {"PNM", "pnm"},
-    {"PAM", "pam"}, {"XBM", "xbm"},   {"XPM", "xpm"},   {"SGI", "sgi"},   {"SUN", "ras"},   {"WEBP", "webp"},
-    {"MNG", "mng"}, {"JNG", "jng"},   {"MIFF", "miff"}, {"XWD", "xwd"},   {"WBMP", "wbmp"}, {"DPX", "dpx"},
-    {"CIN", "cin"}, {"FITS", "fits"}, {"PCD", "pcd"},   {"VIFF", "viff"}, {"DCM", "dcm"},   {"PALM", "palm"},
-    {"MTV", "mtv"}, {"OTB", "otb"},   {"CUT", "cut"},   {"RLA", "rla"},   {"SCT", "sct"},   {"TIM", "tim"},
-    {"XCF", "xcf"}, {"JBIG", "jbg"},  {"PIX", "pix"},   {"AVS", "avs"},
-};
-
 void quietHandler(const ExceptionType, const char*, const char*) {}
 
 void initializeMagick()
@@ -122,28 +109,14 @@ PixelRecord toPixelRecord(Image* image)
 
 }  // namespace
 
-const std::vector<MagickFormat>& magickRasterFormats()
+bool magickDecodesByItself(const std::string& coder)
 {
-    static const std::vector<MagickFormat> formats = [] {
-        initializeMagick();
-        std::vector<MagickFormat> found;
-        ExceptionInfo exception;
-        GetExceptionInfo(&exception);
-        for (const auto& [coder, extension] : rasterFormats) {
-            const MagickInfo* info = GetMagickInfo(coder, &exception);
-            if (info && info->decoder && info->blob_support) found.push_back({coder, extension});
-        }
-        DestroyExceptionInfo(&exception);
-        return found;
-    }();
-    return formats;
-}
-
-std::string magickCoderForExtension(std::string_view extension)
-{
-    for (const auto& format : magickRasterFormats())
-        if (format.extension == extension) return format.coder;
-    return {};
+    initializeMagick();
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    const MagickInfo* info = GetMagickInfo(coder.c_str(), &exception);
+    DestroyExceptionInfo(&exception);
+    return info && info->decoder && info->blob_support;
 }
 
 std::vector<MagickFrameSize> magickFrameSizes(std::span<const std::uint8_t> bytes, const std::string& coder)

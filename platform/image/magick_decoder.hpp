@@ -5,21 +5,13 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/image/pixel_record.hpp"
 
-struct MagickFormat {
-    std::string coder;      // the library's name for it, such as "PNG"
-    std::string extension;  // its usual file extension, lower case, without the dot
-};
-
-// The raster formats that the installed library decodes by itself, in a fixed order.
-const std::vector<MagickFormat>& magickRasterFormats();
-
-// The coder of those formats whose usual extension this is (lower case, no dot), or empty.
-std::string magickCoderForExtension(std::string_view extension);
+// True when the installed library has a decoder of its own for the coder (the image formats
+// table names the coders and their extensions).
+bool magickDecodesByItself(const std::string& coder);
 
 struct MagickFrameSize {
     int width = 0;

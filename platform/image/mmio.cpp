@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/base/iexception.hpp"
-#include "platform/image/bitmap_kit.hpp"
 #include "platform/image/image_file.hpp"
+#include "platform/image/image_formats.hpp"
 #include "platform/image/magick_decoder.hpp"
 
 struct MmioFile {
@@ -39,7 +39,7 @@ bool decodeCurrent(MmioFile& file)
 ULONG mmioQueryFormatCount(const MMFORMATINFO* pattern, LONG* count, ULONG, ULONG)
 {
     if (!pattern || !count) return MMIO_ERROR;
-    *count = pattern->ulMediaType == MMIO_MEDIATYPE_IMAGE ? LONG(magickRasterFormats().size()) : 0;
+    *count = pattern->ulMediaType == MMIO_MEDIATYPE_IMAGE ? LONG(installedMultimediaFormats().size()) : 0;
     return MMIO_SUCCESS;
 }
 
@@ -48,15 +48,15 @@ ULONG mmioGetFormats(const MMFORMATINFO* pattern, LONG wanted, MMFORMATINFO* for
     if (!pattern || !formats || !read || wanted < 0) return MMIO_ERROR;
     *read = 0;
     if (pattern->ulMediaType != MMIO_MEDIATYPE_IMAGE) return MMIO_SUCCESS;
-    for (const auto& format : magickRasterFormats()) {
+    for (const ImageFormat* format : installedMultimediaFormats()) {
         if (*read >= wanted) break;
         MMFORMATINFO& out = formats[*read];
         out = MMFORMATINFO{};
         out.ulStructLen = sizeof(MMFORMATINFO);
         out.ulMediaType = MMIO_MEDIATYPE_IMAGE;
-        for (std::size_t i = 0; i < 4 && i < format.extension.size(); ++i)
-            out.szDefaultFormatExt[i] = char(std::toupper(static_cast<unsigned char>(format.extension[i])));
-        out.lNameLength = LONG(format.coder.size());
+        for (std::size_t i = 0; i < 4 && i < format->extension.size(); ++i)
+            out.szDefaultFormatExt[i] = char(std::toupper(static_cast<unsigned char>(format->extension[i])));
+        out.lNameLength = LONG(format->coder.size());
         ++*read;
     }
     return MMIO_SUCCESS;
@@ -65,7 +65,7 @@ ULONG mmioGetFormats(const MMFORMATINFO* pattern, LONG wanted, MMFORMATINFO* for
 HMMIO mmioOpen(const char* fileName, MMIOINFO*, ULONG)
 {
     if (!fileName) return nullptr;
-    std::string coder = magickCoderForExtension(BitmapKit::extensionOf(fileName));
+    std::string coder = multimediaCoder(imageExtension(fileName));
     if (coder.empty()) return nullptr;
     auto bytes = readImageFile(fileName);
     if (!bytes) return nullptr;

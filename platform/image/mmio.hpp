@@ -1,8 +1,8 @@
 // The multimedia I/O image procedures: the installed image formats, and reading an image file
 // with header and data translation (every image as a bitmap information header with a 256-entry
 // palette, and bottom-up rows of 1, 4, 8 or 24 bits padded to 4 bytes). Built on GraphicsMagick:
-// the installed formats are the raster formats it decodes by itself; a file's format is chosen by
-// its extension.
+// the installed formats are the multimedia rows of the image formats table whose coder it decodes
+// by itself; a file's format is chosen by its extension.
 #pragma once
 #include <cstdint>
 

@@ -113,3 +113,19 @@ std::vector<std::uint32_t> expandToRgb32(const PixelRecord& record)
     }
     return out;
 }
+
+PaletteEntry colorCubeEntry(int index)
+{
+    if (index < 0 || index >= 224) return {128, 128, 128};
+    return {std::uint8_t(kCubeRedLevels[index / 32]), std::uint8_t(kCubeGreenLevels[index / 4 % 8]),
+            std::uint8_t(kCubeBlueLevels[index % 4])};
+}
+
+double fitFactor(const DecodeTarget& target, int width, int height)
+{
+    if (target.width < 0 || target.height < 0 || width <= 0 || height <= 0) return 1.0;
+    double rw = double(target.width) / double(width);
+    double rh = double(target.height) / double(height);
+    double factor = rw < rh ? rw : rh;
+    return factor > 0.00001 ? factor : 0.00001;
+}

@@ -54,5 +54,26 @@ PaletteEntry pixelColor(const PixelRecord& record, int x, int y);
 int pixelIndex(const PixelRecord& record, int x, int y);
 void setPixelIndex(PixelRecord& record, int x, int y, int index);
 
+// Levels of the fixed colour cube that colour reduction and the JPEG reader's fixed map share; the
+// colour of levels (r, g, b) is palette entry r x 32 + g x 4 + b, and entries 224 to 255 are grey
+// (128, 128, 128).
+constexpr int kCubeRedLevels[] = {0, 43, 85, 128, 170, 213, 255};
+constexpr int kCubeGreenLevels[] = {0, 36, 73, 109, 146, 182, 219, 255};
+constexpr int kCubeBlueLevels[] = {0, 85, 170, 255};
+PaletteEntry colorCubeEntry(int index);
+
+// What a reader may use to decode a smaller or fewer-coloured picture: the picture will be fitted
+// within width x height (a negative side: no target) and shown with at most wantedBitCount bits
+// per pixel (0 or less: no limit).
+struct DecodeTarget {
+    int width = -1;
+    int height = -1;
+    int wantedBitCount = -1;
+};
+
+// The factor that fits an image of this size to the target: 1.0 without a target or for an empty
+// image, else the smaller of the two side ratios, at least 0.00001.
+double fitFactor(const DecodeTarget& target, int width, int height);
+
 // The picture as 0x00RRGGBB words, width per row, top row first (the order X and cairo draw in).
 std::vector<std::uint32_t> expandToRgb32(const PixelRecord& record);

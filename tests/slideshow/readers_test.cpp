@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/image/bmp.hpp"
-#include "slideshow/bitmap_loader.hpp"
+#include "platform/image/jpeg.hpp"
 #include "slideshow/image_loader.hpp"
-#include "slideshow/mmio_loader.hpp"
 #include "tests/slideshow/slideshow_fixtures.hpp"
 
 namespace {
@@ -106,6 +105,82 @@ TEST(BitmapLoader, IconFileThroughTheLoader)
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->width, 32);
     EXPECT_EQ(pixelColor(*pic, 5, 5), (PaletteEntry{0, 0, 255}));
+}
+
+TEST(JpegLoader, ScaledDecodingEndsAtTheFittedSize)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.convert("-size 1600x1200 gradient:red-blue", "big.jpg"));
+    struct Case {
+        int targetWidth, targetHeight, width, height;
+    } cases[] = {{640, 480, 640, 480}, {240, 156, 208, 156}, {100, 75, 100, 75}, {2000, 2000, 1600, 1200}};
+    for (const Case& c : cases) {
+        ImageRequest r = fitRequest(dir.file("big.jpg"), c.targetWidth, c.targetHeight, 24);
+        Picture pic = readJpegFile(r);
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->width, c.width);
+        EXPECT_EQ(pic->height, c.height);
+        EXPECT_GT(pixelColor(*pic, 0, pic->height - 1).red, 200);
+    }
+}
+
+// A picture quantised while decoding keeps libjpeg's map: no reduction to the cube follows.
+TEST(JpegLoader, QuantisedPictureClearsTheReduceFlag)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.convert("-size 64x48 plasma:fractal -seed 3", "colour.jpg"));
+    ImageRequest eight = fitRequest(dir.file("colour.jpg"), -1, -1, 8);
+    eight.reduceColors = 1;
+    Picture quantised = readJpegFile(eight);
+    ASSERT_NE(quantised, nullptr);
+    EXPECT_EQ(eight.reduceColors, 0);
+    const RGB2& last = jpegFixedColormap()[255];
+    EXPECT_EQ(quantised->palette[255], (PaletteEntry{last.bRed, last.bGreen, last.bBlue}));
+}
+
+TEST(JpegLoader, EmbeddedStreamKeepsTheRequestsPath)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.convert("-size 30x20 xc:red", "inner.jpg"));
+    Bytes file(300, 0x33);
+    Bytes jpeg = readBytes(dir.file("inner.jpg"));
+    file.insert(file.end(), jpeg.begin(), jpeg.end());
+    std::string path = dir.write("card.snx", file);
+    ImageRequest r = fitRequest(path, 15, 15, 24);
+    Picture pic = loadImage(r);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->width, 15);
+    EXPECT_EQ(r.path.str(), path);
+}
+
+TEST(PictLoader, CutFileShowsItsDecodedRows)
+{
+    PictSpec spec;
+    spec.pixel = [](int, int) { return 3; };
+    Bytes file = makePict(spec);
+    file.resize(file.size() - 2 - 10 * 3);  // the top row only: rows of 10 bytes, then the end opcode
+    TempDir dir;
+    ImageRequest request = fitRequest(dir.write("cut.pict", file), 640, 480);
+    testing::internal::CaptureStderr();
+    Picture pic = loadImage(request);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pixelIndex(*pic, 0, 3), 3);
+    EXPECT_EQ(pixelIndex(*pic, 7, 3), 3);
+    EXPECT_EQ(pixelIndex(*pic, 0, 2), 0);
+    EXPECT_EQ(pixelColor(*pic, 0, 3), (PaletteEntry{3, 252, 0x20}));
+}
+
+TEST(PictLoader, OpenFailureIsWritten)
+{
+    // Said once per file: a name of its own on every run.
+    static int runs = 0;
+    ImageRequest request;
+    request.path = IString("/nonexistent/pict-" + std::to_string(++runs) + "/mac.pict");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadImage(request), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "nimgl: << PICT ERROR : Failed attempt to open PICT file " + request.path.str() + " >>\n");
 }
 
 }  // namespace

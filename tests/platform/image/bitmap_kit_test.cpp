@@ -75,11 +75,4 @@ TEST_F(BitmapKitFiles, FailuresRaise)
     EXPECT_THROW(BitmapKit::load(IString(dir.write("x.unknown", Bytes(10, 0)))), IInvalidRequest);
 }
 
-TEST(BitmapKit, ExtensionOfAPath)
-{
-    EXPECT_EQ(BitmapKit::extensionOf("/pics/PHOTO.JPG"), "jpg");
-    EXPECT_EQ(BitmapKit::extensionOf("/pics.old/readme"), "");
-    EXPECT_EQ(BitmapKit::extensionOf("noext"), "");
-}
-
 }  // namespace

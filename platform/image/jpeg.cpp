@@ -1,6 +1,4 @@
-#include "slideshow/jpeg_loader.hpp"
-
-#include "platform/base/log.hpp"
+#include "platform/image/jpeg.hpp"
 
 #include <algorithm>
 #include <csetjmp>
@@ -11,7 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/base/iexception.hpp"
+#include "platform/base/log.hpp"
 #include "platform/image/image_file.hpp"
 
 namespace {
@@ -107,8 +105,7 @@ boolean skipComment(j_decompress_ptr cinfo)
 // What the decoding hands back. It lives in the caller's frame: the frame that calls setjmp holds
 // no object with a destructor.
 struct JpegDecodeState {
-    Picture picture;
-    bool quantised = false;
+    std::unique_ptr<PixelRecord> picture;
 };
 
 bool allocatePicture(JpegDecodeState& state, JDIMENSION width, JDIMENSION height, int bits) noexcept
@@ -126,9 +123,11 @@ void setPaletteEntry(JpegDecodeState& state, int index, JSAMPLE red, JSAMPLE gre
 
 }  // namespace
 
-int jpegScaleDenominator(const ImageRequest& request, unsigned width, unsigned height)
+bool jpegQuantises(const DecodeTarget& target) { return target.wantedBitCount >= 1 && target.wantedBitCount <= 8; }
+
+int jpegScaleDenominator(const DecodeTarget& target, unsigned width, unsigned height)
 {
-    double factor = imageScaleFactor(request, int(std::min(width, 0x7fffffffu)), int(std::min(height, 0x7fffffffu)));
+    double factor = fitFactor(target, int(std::min(width, 0x7fffffffu)), int(std::min(height, 0x7fffffffu)));
     long k = long(1.0 / factor);
     int denominator = 1;
     // The largest power of two below k; libjpeg's smallest scale is 1/8.
@@ -156,14 +155,14 @@ void useFixedColormap(j_decompress_ptr cinfo)
 }
 
 // Only C frames and this one lie between setjmp and longjmp; nothing here can throw.
-bool decodeJpeg(std::FILE* file, const ImageRequest& request, JpegDecodeState& state)
+bool decodeInto(std::FILE* file, const DecodeTarget& target, const char* name, JpegDecodeState& state)
 {
     jpeg_decompress_struct cinfo;
     JpegErrorManager error;
     cinfo.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegErrorExit;
     error.manager.output_message = jpegOutputMessage;
-    error.path = request.path.c_str();
+    error.path = name;
     error.manager.addon_message_table = jpegAddonMessages;
     error.manager.first_addon_message = kJpegFirstAddonMessage;
     error.manager.last_addon_message = kJpegLastAddonMessage;
@@ -180,19 +179,18 @@ bool decodeJpeg(std::FILE* file, const ImageRequest& request, JpegDecodeState& s
 
     // A picture larger than any that could be shown is refused before anything large is made.
     if (std::uint64_t(cinfo.image_width) * cinfo.image_height > 16 * imagePixelLimit()) std::longjmp(error.jump, 1);
-    if (request.wantedBitCount >= 1 && request.wantedBitCount <= 8) {
-        cinfo.desired_number_of_colors = 1 << request.wantedBitCount;
+    if (jpegQuantises(target)) {
+        cinfo.desired_number_of_colors = 1 << target.wantedBitCount;
         cinfo.quantize_colors = TRUE;
         useFixedColormap(&cinfo);
     }
     cinfo.scale_num = 1;
-    cinfo.scale_denom = unsigned(jpegScaleDenominator(request, cinfo.image_width, cinfo.image_height));
+    cinfo.scale_denom = unsigned(jpegScaleDenominator(target, cinfo.image_width, cinfo.image_height));
     jpeg_calc_output_dimensions(&cinfo);
     if (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB) {
         cinfo.err->msg_code = kJpegBadOutputColorSpace;
         (*cinfo.err->error_exit)(reinterpret_cast<j_common_ptr>(&cinfo));
     }
-    state.quantised = cinfo.quantize_colors;
     bool colour = cinfo.out_color_space == JCS_RGB && !cinfo.quantize_colors;
     if (!allocatePicture(state, cinfo.output_width, cinfo.output_height, colour ? 24 : 8)) std::longjmp(error.jump, 1);
 
@@ -245,43 +243,36 @@ const std::array<RGB2, 256>& jpegFixedColormap()
     return map;
 }
 
-Picture readJpegStream(std::FILE* file, ImageRequest& request)
+std::unique_ptr<PixelRecord> decodeJpeg(std::FILE* file, const DecodeTarget& target, const char* name)
 {
     JpegDecodeState state;
-    if (!decodeJpeg(file, request, state)) return nullptr;
-    if (state.quantised) request.reduceColors = 0;
-    try {
-        ImageAccessor holder(std::move(state.picture));
-        applyImageRequest(holder, request);
-        return holder.commit();
-    } catch (const IException&) {
-        return nullptr;
-    }
+    if (!decodeInto(file, target, name, state)) return nullptr;
+    return std::move(state.picture);
 }
 
-Picture readJpegFile(ImageRequest& request)
+std::unique_ptr<PixelRecord> decodeJpegFile(const char* path, const DecodeTarget& target)
 {
-    std::FILE* file = openImageFile(request.path.c_str());
+    std::FILE* file = openImageFile(path);
     if (!file) {
-        platformLogOnceFor(request.path.c_str(), "can't open %s", request.path.c_str());
+        platformLogOnceFor(path, "can't open %s", path);
         return nullptr;
     }
-    Picture picture = readJpegStream(file, request);
+    std::unique_ptr<PixelRecord> picture = decodeJpeg(file, target, path);
     std::fclose(file);
     return picture;
 }
 
-Picture extractEmbeddedJpeg(ImageRequest& request)
+std::unique_ptr<PixelRecord> decodeEmbeddedJpeg(const char* path, const DecodeTarget& target)
 {
     static constexpr std::uint8_t jfifStart[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46};
-    std::FILE* file = openImageFile(request.path.c_str());
+    std::FILE* file = openImageFile(path);
     if (!file) return nullptr;
     std::uint8_t buffer[16384];
     std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    Picture picture;
+    std::unique_ptr<PixelRecord> picture;
     for (std::size_t i = 0; i + sizeof jfifStart <= n; ++i) {
         if (std::memcmp(buffer + i, jfifStart, sizeof jfifStart) != 0) continue;
-        if (std::fseek(file, long(i), SEEK_SET) == 0) picture = readJpegStream(file, request);
+        if (std::fseek(file, long(i), SEEK_SET) == 0) picture = decodeJpeg(file, target, path);
         break;
     }
     std::fclose(file);

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "slideshow/image_loader.hpp"
-#include "slideshow/pict_reader.hpp"
-#include "tests/slideshow/slideshow_fixtures.hpp"
+#include "platform/image/pict.hpp"
+#include "tests/platform/image/image_fixtures.hpp"
 
 namespace {
 
@@ -25,13 +24,15 @@ std::string freshName()
     return "pict-" + std::to_string(++calls) + "/mac.pict";
 }
 
+using Picture = std::unique_ptr<PixelRecord>;
+
 Picture decodeBytes(const Bytes& bytes, int targetWidth = -1, int targetHeight = -1, Written* out = nullptr,
                     const std::string& name = freshName())
 {
-    ImageRequest request = fitRequest(name, targetWidth, targetHeight);
+    DecodeTarget target{targetWidth, targetHeight, 24};
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    Picture pic = decodePict(bytes, request);
+    Picture pic = decodePict(bytes, target, name.c_str());
     std::string output = testing::internal::GetCapturedStdout();
     std::string errors = testing::internal::GetCapturedStderr();
     if (out) *out = {asMacPict(errors, name), asMacPict(output, name)};
@@ -190,34 +191,6 @@ TEST(Pict, FormatErrorsAreWrittenAndGiveNoPicture)
         EXPECT_EQ(decode(c.spec, -1, -1, &errors), nullptr) << c.name;
         EXPECT_EQ(errors, c.message) << c.name;
     }
-}
-
-TEST(Pict, CutFileThroughTheLoaderShowsItsDecodedRows)
-{
-    PictSpec spec;
-    spec.pixel = [](int, int) { return 3; };
-    Bytes file = makePict(spec);
-    file.resize(rowsStart(spec, 10) + 10);  // the top row only
-    TempDir dir;
-    ImageRequest request = fitRequest(dir.write("cut.pict", file), 640, 480);
-    testing::internal::CaptureStderr();
-    Picture pic = loadImage(request);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_NE(pic, nullptr);
-    EXPECT_EQ(pixelIndex(*pic, 0, 3), 3);
-    EXPECT_EQ(pixelIndex(*pic, 7, 3), 3);
-    EXPECT_EQ(pixelIndex(*pic, 0, 2), 0);
-    EXPECT_EQ(pixelColor(*pic, 0, 3), (PaletteEntry{3, 252, 0x20}));
-}
-
-TEST(Pict, OpenFailureIsWritten)
-{
-    ImageRequest request;
-    request.path = IString("/nonexistent/" + freshName());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(loadImage(request), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "nimgl: << PICT ERROR : Failed attempt to open PICT file " + request.path.str() + " >>\n");
 }
 
 // The slide show may try a damaged file on every tick: its complaint is said once per file, the

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "slideshow/image_loader.hpp"
-#include "slideshow/jpeg_loader.hpp"
-#include "tests/slideshow/slideshow_fixtures.hpp"
+#include "platform/image/jpeg.hpp"
+#include "tests/platform/image/image_fixtures.hpp"
 
 namespace {
+
+using Picture = std::unique_ptr<PixelRecord>;
 
 class JpegFiles : public ::testing::Test {
 protected:
@@ -29,20 +30,19 @@ TEST(JpegScale, PowerOfTwoBelowTheReduction)
         {100, 100, 640, 480, 1},   {1600, 1200, -1, -1, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(jpegScaleDenominator(fitRequest("", c.targetWidth, c.targetHeight, 24), c.width, c.height),
+        EXPECT_EQ(jpegScaleDenominator(DecodeTarget{c.targetWidth, c.targetHeight, 24}, c.width, c.height),
                   c.denominator)
             << c.width << " for " << c.targetWidth;
 }
 
-TEST_F(JpegFiles, ScaledDecodingEndsAtTheFittedSize)
+TEST_F(JpegFiles, ScaledDecodingIsNeverSmallerThanTheTarget)
 {
     std::string big = make("big.jpg", "-size 1600x1200 gradient:red-blue");
     struct Case {
         int targetWidth, targetHeight, width, height;
-    } cases[] = {{640, 480, 640, 480}, {240, 156, 208, 156}, {100, 75, 100, 75}, {2000, 2000, 1600, 1200}};
+    } cases[] = {{640, 480, 1600, 1200}, {240, 156, 400, 300}, {100, 75, 200, 150}, {-1, -1, 1600, 1200}};
     for (const Case& c : cases) {
-        ImageRequest r = fitRequest(big, c.targetWidth, c.targetHeight, 24);
-        Picture pic = readJpegFile(r);
+        Picture pic = decodeJpegFile(big.c_str(), DecodeTarget{c.targetWidth, c.targetHeight, 24});
         ASSERT_NE(pic, nullptr);
         EXPECT_EQ(pic->width, c.width);
         EXPECT_EQ(pic->height, c.height);
@@ -56,26 +56,23 @@ TEST_F(JpegFiles, ScaledDecodingEndsAtTheFittedSize)
 TEST_F(JpegFiles, QuantisesToTheFixedMapOnlyForEightBitsOrFewer)
 {
     std::string colour = make("colour.jpg", "-size 64x48 plasma:fractal -seed 3");
-    ImageRequest eight = fitRequest(colour, -1, -1, 8);
-    eight.reduceColors = 1;
-    Picture quantised = readJpegFile(eight);
+    ASSERT_TRUE(jpegQuantises(DecodeTarget{-1, -1, 8}));
+    Picture quantised = decodeJpegFile(colour.c_str(), DecodeTarget{-1, -1, 8});
     ASSERT_NE(quantised, nullptr);
     EXPECT_EQ(quantised->bitCount, 8);
-    EXPECT_EQ(eight.reduceColors, 0);
     const auto& map = jpegFixedColormap();
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(quantised->palette[i], (PaletteEntry{map[i].bRed, map[i].bGreen, map[i].bBlue})) << i;
 
     for (int bits : {24, -1, 0}) {
-        ImageRequest r = fitRequest(colour, -1, -1, bits);
-        Picture pic = readJpegFile(r);
+        EXPECT_FALSE(jpegQuantises(DecodeTarget{-1, -1, bits})) << bits;
+        Picture pic = decodeJpegFile(colour.c_str(), DecodeTarget{-1, -1, bits});
         ASSERT_NE(pic, nullptr);
         EXPECT_EQ(pic->bitCount, 24) << bits;
     }
 
     std::string grey = make("grey.jpg", "-size 32x32 gradient: -colorspace Gray");
-    ImageRequest r = fitRequest(grey, -1, -1, 24);
-    Picture pic = readJpegFile(r);
+    Picture pic = decodeJpegFile(grey.c_str(), DecodeTarget{-1, -1, 24});
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->bitCount, 8);
     EXPECT_EQ(pic->palette[200], (PaletteEntry{200, 200, 200}));
@@ -95,9 +92,8 @@ TEST(JpegFixedMap, TwoHundredFiftySixDistinctColours)
 TEST_F(JpegFiles, CmykIsRefusedWithLibjpegsMessage)
 {
     std::string cmyk = make("cmyk.jpg", "-size 16x16 xc:red -colorspace CMYK");
-    ImageRequest r = fitRequest(cmyk, -1, -1, 24);
     testing::internal::CaptureStderr();
-    Picture pic = readJpegFile(r);
+    Picture pic = decodeJpegFile(cmyk.c_str(), DecodeTarget{});
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pic, nullptr);
     EXPECT_EQ(errors, "nimgl: " + cmyk + ": BMP output must be grayscale or RGB\n");
@@ -105,10 +101,10 @@ TEST_F(JpegFiles, CmykIsRefusedWithLibjpegsMessage)
 
 TEST_F(JpegFiles, OpenFailureIsReported)
 {
-    ImageRequest r = fitRequest(dir.file("missing.jpg"), -1, -1, 24);
+    const std::string missing = dir.file("missing.jpg");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(readJpegFile(r), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "nimgl: can't open " + dir.file("missing.jpg") + "\n");
+    EXPECT_EQ(decodeJpegFile(missing.c_str(), DecodeTarget{}), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "nimgl: can't open " + missing + "\n");
 }
 
 TEST_F(JpegFiles, CommentsAreSkippedEvenWithABadLength)
@@ -120,8 +116,7 @@ TEST_F(JpegFiles, CommentsAreSkippedEvenWithABadLength)
     odd.insert(odd.end(), file.begin() + 2, file.end());
     for (const char* name : {"plain.jpg", "odd.jpg"}) {
         if (std::string(name) == "odd.jpg") dir.write(name, odd);
-        ImageRequest r = fitRequest(dir.file(name), -1, -1, 24);
-        Picture pic = readJpegFile(r);
+        Picture pic = decodeJpegFile(dir.file(name).c_str(), DecodeTarget{});
         ASSERT_NE(pic, nullptr) << name;
         EXPECT_EQ(pic->width, 20);
     }
@@ -130,14 +125,14 @@ TEST_F(JpegFiles, CommentsAreSkippedEvenWithABadLength)
 TEST_F(JpegFiles, TruncatedScanStillGivesAPicture)
 {
     Bytes file = readBytes(make("whole.jpg", "-size 64x64 plasma:fractal -seed 5 -quality 95"));
-    dir.write("cut.jpg", Bytes(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 3 / 4)));
-    ImageRequest r = fitRequest(dir.file("cut.jpg"), -1, -1, 24);
+    const std::string cut =
+        dir.write("cut.jpg", Bytes(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 3 / 4)));
     testing::internal::CaptureStderr();
-    Picture pic = readJpegFile(r);
+    Picture pic = decodeJpegFile(cut.c_str(), DecodeTarget{});
     std::string warning = testing::internal::GetCapturedStderr();
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->width, 64);
-    EXPECT_EQ(warning.rfind("nimgl: " + dir.file("cut.jpg") + ": ", 0), 0u) << warning;
+    EXPECT_EQ(warning.rfind("nimgl: " + cut + ": ", 0), 0u) << warning;
 }
 
 TEST_F(JpegFiles, EmbeddedStreamIsReadInPlace)
@@ -149,10 +144,8 @@ TEST_F(JpegFiles, EmbeddedStreamIsReadInPlace)
         Bytes file(offset, 0x33);
         file.insert(file.end(), jpeg.begin(), jpeg.end());
         std::string path = dir.write("card" + std::to_string(offset) + ".snx", file);
-        ImageRequest r = fitRequest(path, -1, -1, 24);
-        Picture pic = loadImage(r);
+        Picture pic = decodeEmbeddedJpeg(path.c_str(), DecodeTarget{});
         EXPECT_EQ(pic != nullptr, offset <= 16374) << offset;
-        EXPECT_EQ(r.path.str(), path);
         if (pic) {
             EXPECT_EQ(pic->width, 30);
         }

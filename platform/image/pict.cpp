@@ -1,4 +1,4 @@
-#include "slideshow/pict_reader.hpp"
+#include "platform/image/pict.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,7 @@ struct PictHeader {
     int height = 0;
     int rowBytes = 0;
     int colors = 0;
-    RGB2 palette[256] = {};
+    PaletteEntry palette[256] = {};
 };
 
 // The reader's lines go through the one log, with the file they are about, once per file: the
@@ -51,7 +51,7 @@ bool readHeader(ByteReader& in, PictHeader& h, const char* file)
         h.colors = (in.be16() & 0xFF) + 1;
         for (int i = 0; i < h.colors; ++i) {
             const std::uint8_t* e = in.take(8);
-            h.palette[i] = {e[7], e[5], e[3], 0};
+            h.palette[i] = {e[3], e[5], e[7]};
         }
         in.skip(8 + 8 + 2);
     } catch (const IException&) {
@@ -68,20 +68,21 @@ void rowBytesError(const char* file, int read, int expected)
 
 }  // namespace
 
-Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
+std::unique_ptr<PixelRecord> decodePict(std::span<const std::uint8_t> bytes, const DecodeTarget& target,
+                                        const char* name)
 {
     ByteReader in(bytes);
     PictHeader h;
-    if (!readHeader(in, h, request.path.c_str())) return nullptr;
+    if (!readHeader(in, h, name)) return nullptr;
 
-    double factor = imageScaleFactor(request, h.width, h.height);
+    double factor = fitFactor(target, h.width, h.height);
     int divisor = int(1.0 / factor);
     if (divisor <= 1) divisor = 1;
     const int outWidth = h.width / divisor + (h.width % divisor ? 1 : 0);
     const int outHeight = h.height / divisor + (h.height % divisor ? 1 : 0);
     try {
-        ImageAccessor holder(outWidth, outHeight, 8);
-        holder.setPalette(h.palette, h.colors);
+        auto picture = std::make_unique<PixelRecord>(makePixelRecord(outWidth, outHeight, 8));
+        std::copy_n(h.palette, h.colors, picture->palette.begin());
         const bool wideCounts = h.rowBytes > 250;
         // Rows follow until a count of 0 or the end of the file. A file that ends early, even
         // inside a row, keeps the pixels decoded up to there; the others stay index 0.
@@ -101,7 +102,7 @@ Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
                     outside = true;
                     return;
                 }
-                holder.row(outRow)[(decoded - 1) / divisor] = value;
+                picture->row(outRow)[(decoded - 1) / divisor] = value;
             };
             // Runs end with the row's byte count; a run cut short by it is a short row.
             while (row.remaining() > 0 && !outside) {
@@ -115,31 +116,28 @@ Picture decodePict(std::span<const std::uint8_t> bytes, ImageRequest& request)
                 }
             }
             if (outside) {
-                platformLogOnceFor(request.path.c_str(),
+                platformLogOnceFor(name,
                                    "%s: << PICT Output Error width %d, height %d, outWidth %d, outHeight %d, div %d, "
                                    "lRowBytes %d, lRowsRead %d, RowBytesRead %d >>",
-                                   request.path.c_str(), h.width, h.height, outWidth, outHeight, divisor,
-                                   int(holder.rowStride()), r, decoded);
+                                   name, h.width, h.height, outWidth, outHeight, divisor, int(picture->stride), r,
+                                   decoded);
                 return nullptr;
             }
             if (cut) break;
-            if (decoded != h.rowBytes && decoded > 0)
-                return rowBytesError(request.path.c_str(), decoded, h.rowBytes), nullptr;
+            if (decoded != h.rowBytes && decoded > 0) return rowBytesError(name, decoded, h.rowBytes), nullptr;
         }
-        applyImageRequest(holder, request);
-        return holder.commit();
+        return picture;
     } catch (const IException&) {
         return nullptr;
     }
 }
 
-Picture readPictFile(ImageRequest& request)
+std::unique_ptr<PixelRecord> decodePictFile(const char* path, const DecodeTarget& target)
 {
-    auto bytes = readImageFile(request.path.c_str());
+    auto bytes = readImageFile(path);
     if (!bytes) {
-        platformLogOnceFor(request.path.c_str(), "<< PICT ERROR : Failed attempt to open PICT file %s >>",
-                           request.path.c_str());
+        platformLogOnceFor(path, "<< PICT ERROR : Failed attempt to open PICT file %s >>", path);
         return nullptr;
     }
-    return decodePict(*bytes, request);
+    return decodePict(*bytes, target, path);
 }
