@@ -46,17 +46,18 @@ def read_layers(root):
         raise DrawingError(f"{DOC}: no drawing of the layers under \"## Layers\"") from error
     layers, seen = [], set()
     for number in range(opening + 1, closing):
+        # The folders, then what they hold (the last part).
         tokens = re.split(r"\s{2,}", lines[number].strip())
+        if len(tokens) < 2:
+            raise DrawingError(f"{DOC}:{number + 1}: a line of the drawing needs folders, then what they hold")
         names = []
-        for token in tokens:
+        for token in tokens[:-1]:
             if not FOLDER_NAME.match(token):
-                break
+                raise DrawingError(f"{DOC}:{number + 1}: {token!r} is no folder name")
             # "platform/module  profile": a bare name beside a sub-folder is its sibling.
             if "/" not in token and names and "/" in names[0]:
                 token = names[0].rsplit("/", 1)[0] + "/" + token
             names.append(token)
-        if not names or len(names) == len(tokens):
-            raise DrawingError(f"{DOC}:{number + 1}: a line of the drawing needs folders, then what they hold")
         for name in names:
             if name in seen:
                 raise DrawingError(f"{DOC}:{number + 1}: {name} is drawn twice")

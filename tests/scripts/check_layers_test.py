@@ -14,7 +14,7 @@ DRAWING = """# Architecture
 
 ```
 host                   the program
-app                    the application
+app                    application
 models   slideshow     the display modules (siblings)
 platform/window  image   the window core; image procedures
 platform/base          strings, log
@@ -68,6 +68,8 @@ FAULTS = [
      "docs/architecture.md:6: the drawing names audio, which is no folder"),
     ("a drawing line without a description", {"docs/architecture.md": DRAWING.replace("  the program", "")},
      "docs/architecture.md:6: a line of the drawing needs folders, then what they hold"),
+    ("a drawing line with another name", {"docs/architecture.md": DRAWING.replace("host  ", "Host  ")},
+     "docs/architecture.md:6: 'Host' is no folder name"),
     ("no drawing", {"docs/architecture.md": "# Architecture\n"}, "no drawing of the layers"),
 ]
 
