@@ -49,7 +49,8 @@ def read_layers(root):
         # The folders, then what they hold (the last part).
         tokens = re.split(r"\s{2,}", lines[number].strip())
         if len(tokens) < 2:
-            raise DrawingError(f"{DOC}:{number + 1}: a line of the drawing needs folders, then what they hold")
+            raise DrawingError(f"{DOC}:{number + 1}: a line of the drawing needs folders, "
+                               "then what they hold")
         names = []
         for token in tokens[:-1]:
             if not FOLDER_NAME.match(token):
