@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr long filledBelowWidth = 500;
 constexpr unsigned long bounceTickMs = 100;
 constexpr long bounceStride = 5;
 
@@ -17,7 +16,7 @@ IRectangle ModelCanvas::placement(const ISize& parentSize, double scale)
     if (!(scale >= 1.0)) scale = 1.0;
     const long pw = parentSize.width(), ph = parentSize.height();
     long w = static_cast<long>(pw / scale), h = static_cast<long>(ph / scale);
-    if (pw < filledBelowWidth) {
+    if (pw < fullScreenWidth) {
         w = pw;
         h = ph;
     }

@@ -28,8 +28,12 @@ public:
     // takes its place.
     void renewScene() override;
 
+    // Parents at least this wide are a screen; narrower ones (the preview pane) are filled, and
+    // the module picks their context by "DIVEPreview" instead of "DIVEFS".
+    static constexpr long fullScreenWidth = 500;
+
     // The canvas for a parent of that size: the parent divided by the scale (below 1 counts as 1),
-    // centred; parents narrower than 500 pixels are filled.
+    // centred; parents narrower than fullScreenWidth are filled.
     static IRectangle placement(const ISize& parentSize, double scale);
     static IRectangle placement(const IWindow& parent, double scale) { return placement(parent.size(), scale); }
 

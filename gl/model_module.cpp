@@ -5,12 +5,6 @@
 #include "module/settings.hpp"
 #include "module/settings_dialog.hpp"
 
-namespace {
-
-constexpr long fullScreenWidth = 500;
-
-}  // namespace
-
 GLModelModule::GLModelModule(GLModelMgr* manager) : ScreenSaverWindowModule(manager->title()), manager_(manager) {}
 
 GLModelModule::~GLModelModule() { delete manager_; }
@@ -20,7 +14,7 @@ IWindow* GLModelModule::newWindow(IWindow* parent)
     bool direct;
     {
         DiveSettings dive;
-        direct = dive.getInt(parent->size().width() >= fullScreenWidth ? "DIVEFS" : "DIVEPreview") != 0;
+        direct = dive.getInt(parent->size().width() >= ModelCanvas::fullScreenWidth ? "DIVEFS" : "DIVEPreview") != 0;
     }
     return new ModelCanvas(parent, *manager_, direct);
 }

@@ -16,7 +16,8 @@ public:
     void reserved2() override {}
     void addSettingsPages(ModuleSettingsDialog* dialog) override;
     // A canvas with a new model and freshly loaded settings; the "DIVE" settings choose the
-    // direct context: "DIVEFS" for parents at least 500 pixels wide, else "DIVEPreview".
+    // direct context: "DIVEFS" for parents at least ModelCanvas::fullScreenWidth wide, else
+    // "DIVEPreview".
     IWindow* newWindow(IWindow* parent) override;
 
     GLModelMgr& manager() const { return *manager_; }

@@ -17,22 +17,38 @@
 #include "models/spinning_torus.hpp"
 #include "models/warp.hpp"
 
-// The registry order: after the slide show, each model in this order.
+namespace {
+
+template <class Manager>
+GLModelMgr* newManager()
+{
+    return new Manager;
+}
+
+// The registry order: after the slide show, one row per model.
+constexpr ModelEntry models[] = {
+    {"Shark Tank", newManager<AtlantisMgr>},
+    {"O-Rings", newManager<ORingsMgr>},
+    {"Fireflies", newManager<FirefliesMgr>},
+    {"Rocky Mountains", newManager<RockiesMgr>},
+    {"Color Cube", newManager<CubeMgr>},
+    {"Bubbles", newManager<BubblesMgr>},
+    {"Paper Airplanes", newManager<PaperPlanesMgr>},
+    {"3D Lines", newManager<LinesMgr>},
+    {"Spinning Torus", newManager<SpinningTorusMgr>},
+    {"Quirks and Quarks", newManager<AtomMgr>},
+    {"DNA", newManager<DNAMgr>},
+    {"Droplets", newManager<DropletsMgr>},
+    {"Warp", newManager<WarpMgr>},
+    {"Asteroids", newManager<AsteroidsMgr>},
+    {"Quorvane Logo", newManager<LogoMgr>},
+};
+
+}  // namespace
+
+std::span<const ModelEntry> registeredModels() { return models; }
+
 void registerModels()
 {
-    addModel(new AtlantisMgr);
-    addModel(new ORingsMgr);
-    addModel(new FirefliesMgr);
-    addModel(new RockiesMgr);
-    addModel(new CubeMgr);
-    addModel(new BubblesMgr);
-    addModel(new PaperPlanesMgr);
-    addModel(new LinesMgr);
-    addModel(new SpinningTorusMgr);
-    addModel(new AtomMgr);
-    addModel(new DNAMgr);
-    addModel(new DropletsMgr);
-    addModel(new WarpMgr);
-    addModel(new AsteroidsMgr);
-    addModel(new LogoMgr);
+    for (const ModelEntry& entry : models) addModel(entry.newManager());
 }

@@ -10,17 +10,12 @@
 #   -j, --jobs N       modules run at the same time, each on its own server (default 1)
 #   --rss-slack KIB    resident-memory growth from the first to the last minute that still
 #                      passes (default 8192)
-#   MODULE...          names as the registry has them (default: every registered module)
+#   MODULE...          names of modules, letter case aside (default: every registered module)
 # Build first (scripts/build.sh); BUILD_DIR selects another build folder.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 nimgl="${BUILD_DIR:-$root/build}/bin/nimgl"
 . "$root/scripts/xvfb.sh"
-
-# The registry's modules, in its order.
-all_modules=("Slide Show" "Shark Tank" "O-Rings" "Fireflies" "Rocky Mountains" "Color Cube" "Bubbles"
-  "Paper Airplanes" "3D Lines" "Spinning Torus" "Quirks and Quarks" "DNA" "Droplets" "Warp" "Asteroids"
-  "Quorvane Logo")
 
 slide_delay=5  # the shortest "Delay" the slide show takes
 screen_width=1024 screen_height=768  # depth 24: 4 bytes a pixel in a dump
@@ -57,15 +52,27 @@ for n in "$minutes" "$jobs" "$rss_slack"; do
   [[ "$n" =~ ^[0-9]+$ ]] || { echo "soak: $n is not a number" >&2; usage; }
 done
 if [ "$minutes" -lt 1 ] || [ "$jobs" -lt 1 ]; then usage; fi
+[ -x "$nimgl" ] || { echo "soak: $nimgl is missing; run scripts/build.sh first" >&2; exit 2; }
+
+# The registered modules as the program names them, sorted: given a name that no module has,
+# `nimgl lockup --module` lists them on standard error and exits 2. In folders of its own, so that
+# no settings folder of the user's is made.
+all_modules=()
+names_dir="$(mktemp -d "${TMPDIR:-/tmp}/nimgl-soak-names.XXXXXX")" || exit 2
+names_line="$(env -u USER_INI -u XSCREENSAVER_WINDOW HOME="$names_dir" XDG_CONFIG_HOME="$names_dir" \
+  XDG_RUNTIME_DIR="$names_dir" "$nimgl" lockup --module "" 2>&1 >/dev/null | grep '^nimgl: the scenes are ')"
+rm -rf "$names_dir"
+[ -n "$names_line" ] && mapfile -t all_modules < <(grep -o '"[^"]*"' <<<"${names_line#nimgl: the scenes are }" | tr -d '"')
+[ ${#all_modules[@]} -gt 0 ] || { echo "soak: $nimgl lists no modules" >&2; exit 2; }
+
 [ ${#modules[@]} -gt 0 ] || modules=("${all_modules[@]}")
-# Names as the registry spells them; the host would take an unknown one and show nothing.
+# Names as the program spells them: the pauses and the slide show's pictures go by them.
 for i in "${!modules[@]}"; do
   known=""
   for m in "${all_modules[@]}"; do [ "${m,,}" = "${modules[$i],,}" ] && known="$m"; done
   [ -n "$known" ] || { echo "soak: no module is named \"${modules[$i]}\"" >&2; usage; }
   modules[i]="$known"
 done
-[ -x "$nimgl" ] || { echo "soak: $nimgl is missing; run scripts/build.sh first" >&2; exit 2; }
 for tool in Xvfb xwd md5sum /usr/bin/convert; do
   command -v "$tool" >/dev/null || { echo "soak: $tool is missing; run scripts/setup.sh" >&2; exit 2; }
 done

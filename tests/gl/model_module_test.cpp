@@ -1,7 +1,9 @@
 // Models as display modules: the name and ownership, addModel as export 2, the registry's
 // order, the flavour that the "DIVE" settings choose, and the three settings pages.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "gl/model_canvas.hpp"
 #include "gl/model_module.hpp"
+#include "models/registration.hpp"
 #include "module/registry.hpp"
 #include "module/settings.hpp"
 #include "module/settings_dialog.hpp"
@@ -80,12 +83,19 @@ TEST(GLModelModule, AddModelAppendsAModuleAndIsExportTwoByOrdinalAndName)
     DosFreeModule(library);
 }
 
-TEST(GLModelModule, RegistryHoldsTheModelsInTheirOrderAfterTheSlideShow)
+// The slide show, then the rows of the models' table in its order: the first fifteen at their
+// places, a new scene after them, and no name twice (a lookup by name finds the first).
+TEST(GLModelModule, RegistryHoldsTheTablesModelsInItsOrderAfterTheSlideShow)
 {
-    const std::vector<std::string> expected{"Slide Show",      "Shark Tank",     "O-Rings",           "Fireflies",
-                                            "Rocky Mountains", "Color Cube",     "Bubbles",           "Paper Airplanes",
-                                            "3D Lines",        "Spinning Torus", "Quirks and Quarks", "DNA",
-                                            "Droplets",        "Warp",           "Asteroids",         "Quorvane Logo"};
+    std::vector<std::string> expected{"Slide Show"};
+    for (const ModelEntry& entry : registeredModels()) expected.emplace_back(entry.title);
+    const std::vector<std::string> first{"Slide Show",      "Shark Tank",     "O-Rings",           "Fireflies",
+                                         "Rocky Mountains", "Color Cube",     "Bubbles",           "Paper Airplanes",
+                                         "3D Lines",        "Spinning Torus", "Quirks and Quarks", "DNA",
+                                         "Droplets",        "Warp",           "Asteroids",         "Quorvane Logo"};
+    ASSERT_GE(expected.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), expected.begin()));
+    EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), expected.size());
     std::vector<std::string> names;
     for (int i = 0; i < screenSaverModules().count(); ++i) names.push_back(screenSaverModules().item(i)->name());
     // Indices never change, so probe models that other tests of this process added stay behind

@@ -13,14 +13,11 @@
 
 #include "gl/model_canvas.hpp"
 #include "gl/model_module.hpp"
+#include "models/registration.hpp"
 #include "module/registry.hpp"
 #include "tests/support/model_host.hpp"
 
 namespace {
-
-const char* const modelNames[] = {"Shark Tank", "O-Rings",         "Fireflies", "Rocky Mountains", "Color Cube",
-                                  "Bubbles",    "Paper Airplanes", "3D Lines",  "Spinning Torus",  "Quirks and Quarks",
-                                  "DNA",        "Droplets",        "Warp",      "Asteroids",       "Quorvane Logo"};
 
 GLModelMgr& managerOf(const char* name)
 {
@@ -50,7 +47,8 @@ std::vector<Limit> numericLimits(GLModelMgr& manager)
 TEST(HandEditedSettings, EveryNumericSettingLoadsWithinItsLimits)
 {
     PrivateWorkingDirectory directory;
-    for (const char* name : modelNames) {
+    for (const ModelEntry& entry : registeredModels()) {
+        const char* name = entry.title;
         GLModelMgr& manager = managerOf(name);
         const std::vector<Limit> limits = numericLimits(manager);
         ASSERT_GE(limits.size(), 2u) << name << ": \"Scale\" and \"Reposition\" at least";

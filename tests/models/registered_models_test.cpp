@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/app_state.hpp"
 #include "app/screen_saver.hpp"
 #include "gl/model_module.hpp"
+#include "models/registration.hpp"
 #include "module/registry.hpp"
 #include "module/settings_dialog.hpp"
 #include "platform/controls/istatictext.hpp"
@@ -20,12 +22,7 @@
 
 namespace {
 
-// In the registry's order.
-const char* const modelNames[] = {"Shark Tank", "O-Rings",         "Fireflies", "Rocky Mountains", "Color Cube",
-                                  "Bubbles",    "Paper Airplanes", "3D Lines",  "Spinning Torus",  "Quirks and Quarks",
-                                  "DNA",        "Droplets",        "Warp",      "Asteroids",       "Quorvane Logo"};
-
-class RegisteredModel : public ::testing::TestWithParam<const char*> {
+class RegisteredModel : public ::testing::TestWithParam<ModelEntry> {
 protected:
     // Everything the test changes for the whole process is put back: the working folder (by
     // `directory`), the user profile's variable, the application state and the resource library.
@@ -36,7 +33,7 @@ protected:
         savedState = appState();
         setenv("USER_INI", (directory.path() + "/user.ini").c_str(), 1);
         IApplication::current().setUserResourceLibrary("nimgl");
-        index = screenSaverModules().indexOf(GetParam());
+        index = screenSaverModules().indexOf(GetParam().title);
         ASSERT_GT(index, 0) << "registered after the slide show";
     }
     void TearDown() override
@@ -87,6 +84,9 @@ protected:
 
 }  // namespace
 
+// Test names and failures name the row by its title.
+static void PrintTo(const ModelEntry& entry, std::ostream* out) { *out << entry.title; }
+
 TEST_P(RegisteredModel, RunsInThePreviewPane)
 {
     HWND pane = topLevel(240, 156);
@@ -99,7 +99,7 @@ TEST_P(RegisteredModel, RunsInThePreviewPane)
 
 TEST_P(RegisteredModel, RunsInALockupSaver)
 {
-    appState().currentModuleName = GetParam();
+    appState().currentModuleName = GetParam().title;
     HWND host = topLevel(1024, 768);
     auto* saver = new ScreenSaver(new IWindow(host), IWindow::windowWithHandle(host), 0);
     ASSERT_EQ(saver->moduleIndex(), index);
@@ -111,7 +111,7 @@ TEST_P(RegisteredModel, ItsDialogListsItsSettingsInWalkOrder)
 {
     auto* module = static_cast<GLModelModule*>(screenSaverModules().item(index));
     std::unique_ptr<GLSettings> settings(module->manager().createSettings());
-    ModuleSettingsDialog dialog(IString(GetParam()) + " Settings");
+    ModuleSettingsDialog dialog(IString(GetParam().title) + " Settings");
     module->addSettingsPages(&dialog);
     IWindow* page = dialog.notebook->window(dialog.notebook->firstPage());
     ASSERT_NE(page, nullptr);
@@ -127,9 +127,9 @@ TEST_P(RegisteredModel, ItsDialogListsItsSettingsInWalkOrder)
     WinDestroyWindow(dialog.handle());
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, RegisteredModel, ::testing::ValuesIn(modelNames), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Models, RegisteredModel, ::testing::ValuesIn(registeredModels()), [](const auto& info) {
     std::string name;
-    for (const char* c = info.param; *c; ++c)
+    for (const char* c = info.param.title; *c; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 });
