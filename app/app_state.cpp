@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* moduleKey = "Module";
 constexpr const char* lockupKey = "Lockup";
-constexpr const char* winPosKey = "WinPos";
 
 bool lowByte(long value) { return (value & 0xff) != 0; }
 

@@ -20,6 +20,8 @@ struct AppState {
 AppState& appState();
 
 constexpr const char* oldApplicationName = "Nimbra";
+// The configuration window's stored position, under the application name.
+constexpr const char* winPosKey = "WinPos";
 constexpr unsigned long applicationNameStringId = 257;
 
 // Reads "Module" and "Lockup"; moves "Lockup" and "WinPos" of the older application once.

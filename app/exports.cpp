@@ -11,6 +11,7 @@
 #include "module/registry.hpp"
 #include "platform/base/log.hpp"
 #include "platform/module/module.hpp"
+#include "platform/module/nimgl_exports.hpp"
 #include "platform/resource/iapplication.hpp"
 
 // The host's --module: the module whose name matches `name` ignoring case runs in this process's
@@ -39,6 +40,9 @@ extern "C" __attribute__((visibility("default"))) bool nimglChooseModule(const c
 // after its message loop and before it returns from main. Exported by name only.
 extern "C" __attribute__((visibility("default"))) void nimglShutdown() { shutdownSaver(); }
 
-PLATFORM_EXPORTS({1, "addModule", asPfn(&addModule)}, {2, "addModel", asPfn(&addModel)},
-                 {1000, nullptr, asPfn(&RunApplication)}, {1002, nullptr, asPfn(&RunDialog)},
-                 {1006, nullptr, asPfn(&Lockup)});
+static_assert(nimgl::exports::chooseModule.isTypeOf(&nimglChooseModule));
+static_assert(nimgl::exports::shutdown.isTypeOf(&nimglShutdown));
+
+PLATFORM_EXPORTS(exportOf(nimgl::exports::addModule, &addModule), exportOf(nimgl::exports::addModel, &addModel),
+                 exportOf(nimgl::exports::runApplication, &RunApplication),
+                 exportOf(nimgl::exports::runDialog, &RunDialog), exportOf(nimgl::exports::lockup, &Lockup));

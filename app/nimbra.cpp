@@ -6,6 +6,7 @@
 #include "app/preview_pane.hpp"
 #include "app/screen_saver.hpp"
 #include "app/shutdown.hpp"
+#include "app/window_object.hpp"
 #include "module/bitmap_button.hpp"
 #include "module/registry.hpp"
 #include "module/settings.hpp"
@@ -27,7 +28,6 @@ constexpr ULONG noHelpStringId = 769;
 constexpr ULONG helpTableId = 1280;
 constexpr unsigned long helpPanel = 1;
 constexpr const char* helpFileName = "NIMGL.HLP";
-constexpr const char* winPosKey = "WinPos";
 
 constexpr ULONG settingsBitmap = 4384;
 constexpr ULONG testBitmap = 4400;
@@ -40,12 +40,6 @@ ULONG nimbraFrameFlags(bool dialogMode)
 }
 
 const IResourceLibrary& resources() { return IApplication::current().userResourceLibrary(); }
-
-IWindow* windowFor(HWND handle)
-{
-    if (IWindow* window = IWindow::windowWithHandle(handle)) return window;
-    return new IWindow(handle);
-}
 
 }  // namespace
 

@@ -9,11 +9,9 @@ namespace {
 struct Resolved {
     IDynamicLinkLibrary library{"nimglr"};
     NimglrCalls calls{
-        reinterpret_cast<nimglr::AcquireSaverTokenFn>(library.procAddress(nimglr::ordAcquireSaverToken)),
-        reinterpret_cast<nimglr::LockupNoticeFn>(library.procAddress(nimglr::ordLockupOn)),
-        reinterpret_cast<nimglr::LockupNoticeFn>(library.procAddress(nimglr::ordLockupOff)),
-        reinterpret_cast<nimglr::ReleaseSaverTokenFn>(library.procAddress(nimglr::ordReleaseSaverToken)),
-        reinterpret_cast<nimglr::SaverStartingFn>(library.procAddress(nimglr::ordSaverStarting)),
+        library.entry(nimglr::acquireSaverToken), library.entry(nimglr::lockupOn),
+        library.entry(nimglr::lockupOff),         library.entry(nimglr::releaseSaverToken),
+        library.entry(nimglr::saverStarting),
     };
 };
 

@@ -1,21 +1,12 @@
 #include "app/screen_saver.hpp"
 
 #include "app/app_state.hpp"
+#include "app/window_object.hpp"
 #include "module/registry.hpp"
 #include "platform/controls/icanvas.hpp"
 #include "platform/controls/istatictext.hpp"
 #include "platform/resource/iapplication.hpp"
 #include "platform/window/monitors.hpp"
-
-namespace {
-
-IWindow* windowFor(HWND handle)
-{
-    if (IWindow* window = IWindow::windowWithHandle(handle)) return window;
-    return new IWindow(handle);  // kept: it serves later calls for the same handle
-}
-
-}  // namespace
 
 ScreenSaver::ScreenSaver(IWindow* parent, IWindow* owner, long seconds)
     : IFrameWindow(frameId, "", 0, parent, owner, IRectangle(IPoint(0, 0), parent->size()), defaultStyle),

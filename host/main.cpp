@@ -22,16 +22,13 @@
 #include "platform/base/iexception.hpp"
 #include "platform/base/log.hpp"
 #include "platform/module/module.hpp"
+#include "platform/module/nimgl_exports.hpp"
 #include "platform/profile/profilefile.hpp"
 #include "platform/window/pmwin.hpp"
 
 namespace {
 
 const char usage[] = "usage: nimgl [config | dialog | lockup [--window-id XID]] [--module NAME] [--profile FILE]\n";
-
-constexpr ULONG ordRunApplication = 1000;
-constexpr ULONG ordRunDialog = 1002;
-constexpr ULONG ordLockup = 1006;
 
 struct Options {
     std::string command = "config";
@@ -172,7 +169,7 @@ int runLockup(IDynamicLinkLibrary& saver, const Options& options, HAB hab)
             if (!WinIsWindow(hab, window)) WinPostMsg(0, WM_QUIT, nullptr, nullptr);
         });
     }
-    reinterpret_cast<void (*)(HWND)>(saver.procAddress(ordLockup))(window);
+    saver.entry(nimgl::exports::lockup)(window);
     QMSG message;
     while (WinGetMsg(hab, &message, 0, 0, 0)) WinDispatchMsg(hab, &message);
     // Our own window takes the saver with it; in another program's window the saver's black
@@ -252,21 +249,17 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         IDynamicLinkLibrary saver("nimgl");
-        using ChooseModule = bool (*)(const char*);
-        if (options.module &&
-            !reinterpret_cast<ChooseModule>(saver.procAddress("nimglChooseModule"))(options.module->c_str()))
-            return 2;
+        if (options.module && !saver.entry(nimgl::exports::chooseModule)(options.module->c_str())) return 2;
         HAB hab = WinInitialize(0);
         quitOnSignals(WinCreateMsgQueue(hab, 0));
         if (options.command == "lockup") {
             status = runLockup(saver, options, hab);
         } else {
-            ULONG ordinal = options.command == "dialog" ? ordRunDialog : ordRunApplication;
-            reinterpret_cast<void (*)()>(saver.procAddress(ordinal))();
+            saver.entry(options.command == "dialog" ? nimgl::exports::runDialog : nimgl::exports::runApplication)();
         }
         // Every render thread is joined and every GL context destroyed here, while X is there;
         // nothing of it is left to the exit handlers.
-        reinterpret_cast<void (*)()>(saver.procAddress("nimglShutdown"))();
+        saver.entry(nimgl::exports::shutdown)();
     } catch (const IException& e) {
         platformLog("%s", e.what());
         status = 1;

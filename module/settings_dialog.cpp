@@ -66,12 +66,43 @@ void SpinButtonLink::refresh() { spin_->setValue(setting_->value); }
 
 void SpinButtonLink::commit() { setting_->value = static_cast<std::int32_t>(spin_->value()); }
 
-SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
-    : IMultiCellCanvas(pageId, notebook, notebook), settings_(settings)
+StoredSettingsPage::StoredSettingsPage(INotebook* notebook) : IMultiCellCanvas(pageId, notebook, notebook)
 {
     ICommandHandler::handleEventsFor(this);
     setAutoDeleteObject(true);
     setFont(dialogFont);
+}
+
+StoredSettingsPage::~StoredSettingsPage() { ICommandHandler::stopHandlingEventsFor(this); }
+
+MRESULT StoredSettingsPage::defaultProcedure(IEvent& event)
+{
+    if (event.eventId() == WM_DESTROY) store();
+    return IMultiCellCanvas::defaultProcedure(event);
+}
+
+void StoredSettingsPage::store()
+{
+    if (stored_) return;
+    stored_ = true;
+    ICommandHandler::stopHandlingEventsFor(this);  // the page is going
+    try {
+        save();
+    } catch (const IException& error) {
+        reportSettingsNotSaved(error);
+    }
+}
+
+bool StoredSettingsPage::command(ICommandEvent& event)
+{
+    if (event.commandId() != undoId) return false;
+    undo();
+    return true;
+}
+
+SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
+    : StoredSettingsPage(notebook), settings_(settings)
+{
     setDefaultCell(ISize(4, 4));
     setColumnWidth(4, 5);
     setRowHeight(12, 5);
@@ -93,28 +124,12 @@ SettingsPage::SettingsPage(INotebook* notebook, GLSettings* settings)
     undo();
 }
 
-SettingsPage::~SettingsPage()
-{
-    ICommandHandler::stopHandlingEventsFor(this);
-    store();
-}
+SettingsPage::~SettingsPage() { store(); }
 
-MRESULT SettingsPage::defaultProcedure(IEvent& event)
+void SettingsPage::save()
 {
-    if (event.eventId() == WM_DESTROY) store();
-    return IMultiCellCanvas::defaultProcedure(event);
-}
-
-void SettingsPage::store()
-{
-    if (stored_) return;
-    stored_ = true;
-    try {
-        for (auto& link : links_) link->commit();
-        settings_->save();
-    } catch (const IException& error) {
-        reportSettingsNotSaved(error);
-    }
+    for (auto& link : links_) link->commit();
+    settings_->save();
 }
 
 void reportSettingsNotSaved(const IException& error)
@@ -181,11 +196,9 @@ void SettingsPage::setDefaults()
 
 bool SettingsPage::command(ICommandEvent& event)
 {
-    switch (event.commandId()) {
-    case undoId: undo(); return true;
-    case defaultId: setDefaults(); return true;
-    default: return false;
-    }
+    if (event.commandId() != defaultId) return StoredSettingsPage::command(event);
+    setDefaults();
+    return true;
 }
 
 GLHelpPage::GLHelpPage(INotebook* notebook, GLSettings* settings)

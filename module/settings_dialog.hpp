@@ -81,40 +81,63 @@ private:
     INumericSpinButton* spin_;
 };
 
-// One settings list as rows of spin buttons and check boxes, with "Undo" and "Default".
-class SettingsPage : public IMultiCellCanvas, public ICommandHandler {
+// The "Settings" page of a dialog without OK or Cancel: what its controls show is stored once,
+// when its window is destroyed with the dialog (before the controls go; the object itself is
+// deleted only after them), and its "Undo" button puts the stored values back. A store that fails
+// is reported in a message box; the dialog closes all the same.
+class StoredSettingsPage : public IMultiCellCanvas, public ICommandHandler {
 public:
     static constexpr ULONG pageId = 64;
-    static constexpr ULONG firstControlId = 36;
     static constexpr ULONG undoId = 99;
+
+    StoredSettingsPage(const StoredSettingsPage&) = delete;
+    StoredSettingsPage& operator=(const StoredSettingsPage&) = delete;
+    ~StoredSettingsPage() override;
+
+    // Stores, once. A page's destructor calls it as well, while what it stores is still there.
+    void store();
+    // Puts the stored values into the controls.
+    virtual void undo() = 0;
+
+protected:
+    explicit StoredSettingsPage(INotebook* notebook);
+    // Writes what the controls show; throws IException when it cannot.
+    virtual void save() = 0;
+    // "Undo"; a page passes the commands of its other buttons on to it.
+    bool command(ICommandEvent& event) override;
+    MRESULT defaultProcedure(IEvent& event) override;
+
+private:
+    bool stored_ = false;
+};
+
+// One settings list as rows of spin buttons and check boxes, with "Undo" and "Default".
+class SettingsPage final : public StoredSettingsPage {
+public:
+    static constexpr ULONG firstControlId = 36;
     static constexpr ULONG defaultId = 100;
 
     // Takes ownership of the list.
     SettingsPage(INotebook* notebook, GLSettings* settings);
     SettingsPage(const SettingsPage&) = delete;
     SettingsPage& operator=(const SettingsPage&) = delete;
-    // Commits every control, saves the list and deletes it. A list that cannot be saved is
-    // reported in a message box; the dialog still closes.
+    // Stores (once), then deletes the list.
     ~SettingsPage() override;
 
-    // What the destructor does, done once: when the page's window is destroyed it runs before the
-    // controls go (the object itself is deleted only after them).
-    void store();
-
-    virtual void setDefaults();
+    // Re-reads the stored values into the controls.
+    void undo() override;
+    void setDefaults();
 
 protected:
+    // Commits every control and saves the list.
+    void save() override;
     bool command(ICommandEvent& event) override;
-    MRESULT defaultProcedure(IEvent& event) override;
 
 private:
     void buildControls();
-    // Re-reads the stored values into the controls.
-    void undo();
 
     std::unique_ptr<GLSettings> settings_;
     std::list<std::unique_ptr<SettingLink>> links_;
-    bool stored_ = false;
 };
 
 // The help texts of a settings list, then the texts of the dialog's own switches and buttons.

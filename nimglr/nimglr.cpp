@@ -17,7 +17,6 @@ ULONG SaverStarting(ULONG, ULONG) { return 1; }
 
 }  // namespace
 
-PLATFORM_EXPORTS({nimglr::ordAcquireSaverToken, nullptr, asPfn(&AcquireSaverToken)},
-                 {nimglr::ordLockupOn, nullptr, asPfn(&LockupOn)}, {nimglr::ordLockupOff, nullptr, asPfn(&LockupOff)},
-                 {nimglr::ordReleaseSaverToken, nullptr, asPfn(&ReleaseSaverToken)},
-                 {nimglr::ordSaverStarting, nullptr, asPfn(&SaverStarting)});
+PLATFORM_EXPORTS(exportOf(nimglr::acquireSaverToken, &AcquireSaverToken), exportOf(nimglr::lockupOn, &LockupOn),
+                 exportOf(nimglr::lockupOff, &LockupOff), exportOf(nimglr::releaseSaverToken, &ReleaseSaverToken),
+                 exportOf(nimglr::saverStarting, &SaverStarting));

@@ -43,11 +43,8 @@ void addSlideShowSettingsPages(ModuleSettingsDialog* dialog)
     notebook->addLastPage(INotebook::PageSettings("Help", "Help Page"), new SlideShowHelpPage(notebook));
 }
 
-SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook) : IMultiCellCanvas(pageId, notebook, notebook)
+SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook) : StoredSettingsPage(notebook)
 {
-    ICommandHandler::handleEventsFor(this);
-    setAutoDeleteObject(true);
-    setFont(pageFont);
     setDefaultCell(ISize(5, 5));
     setColumnWidth(4, 5);
     setRowHeight(12, 5);
@@ -102,17 +99,7 @@ SlideShowSettingsPage::SlideShowSettingsPage(INotebook* notebook) : IMultiCellCa
     undo();
 }
 
-SlideShowSettingsPage::~SlideShowSettingsPage()
-{
-    ICommandHandler::stopHandlingEventsFor(this);
-    store();
-}
-
-MRESULT SlideShowSettingsPage::defaultProcedure(IEvent& event)
-{
-    if (event.eventId() == WM_DESTROY) store();
-    return IMultiCellCanvas::defaultProcedure(event);
-}
+SlideShowSettingsPage::~SlideShowSettingsPage() { store(); }
 
 void SlideShowSettingsPage::undo()
 {
@@ -129,20 +116,14 @@ void SlideShowSettingsPage::undo()
     show();
 }
 
-void SlideShowSettingsPage::store()
+void SlideShowSettingsPage::save()
 {
-    if (stored_) return;
-    stored_ = true;
-    try {
-        IProfile profile(GLSettings::fileName);
-        profile.setDefaultApplicationName(SlideShowSettings::application);
-        profile.addOrReplaceElementWithKey("Delay", delay_->value());
-        profile.addOrReplaceElementWithKey("Scale", scale_->value());
-        profile.addOrReplaceElementWithKey("Dir", directory_->text());
-        profile.addOrReplaceElementWithKey("Sub", subdirectories_->isSelected() ? 1L : 0L);
-    } catch (const IException& error) {
-        reportSettingsNotSaved(error);  // the dialog closes either way
-    }
+    IProfile profile(GLSettings::fileName);
+    profile.setDefaultApplicationName(SlideShowSettings::application);
+    profile.addOrReplaceElementWithKey("Delay", delay_->value());
+    profile.addOrReplaceElementWithKey("Scale", scale_->value());
+    profile.addOrReplaceElementWithKey("Dir", directory_->text());
+    profile.addOrReplaceElementWithKey("Sub", subdirectories_->isSelected() ? 1L : 0L);
 }
 
 void SlideShowSettingsPage::chooseDirectory()
@@ -155,11 +136,9 @@ void SlideShowSettingsPage::chooseDirectory()
 
 bool SlideShowSettingsPage::command(ICommandEvent& event)
 {
-    switch (event.commandId()) {
-    case undoId: undo(); return true;
-    case directoryButtonId: chooseDirectory(); return true;
-    default: return false;
-    }
+    if (event.commandId() != directoryButtonId) return StoredSettingsPage::command(event);
+    chooseDirectory();
+    return true;
 }
 
 SlideShowHelpPage::SlideShowHelpPage(INotebook* notebook) : IMultiLineEdit(pageId, notebook, notebook)

@@ -3,23 +3,20 @@
 // The settings page reads the application "SlideShow" of nimgl.ini when it is built and writes
 // all four keys back when it goes with the dialog; there is no OK or Cancel.
 #pragma once
-#include "platform/controls/imulticellcanvas.hpp"
+#include "module/settings_dialog.hpp"
 #include "platform/controls/imultilineedit.hpp"
-#include "platform/window/ihandler.hpp"
 
 class BitmapButton;
 class ICheckBox;
 class IEntryField;
 class INotebook;
 class INumericSpinButton;
-class ModuleSettingsDialog;
 
 // Adds the pages to the dialog's notebook, in that order.
 void addSlideShowSettingsPages(ModuleSettingsDialog* dialog);
 
-class SlideShowSettingsPage : public IMultiCellCanvas, public ICommandHandler {
+class SlideShowSettingsPage final : public StoredSettingsPage {
 public:
-    static constexpr ULONG pageId = 64;
     static constexpr ULONG titleId = 22;
     static constexpr ULONG directoryId = 23;
     static constexpr ULONG directoryButtonId = 1056;
@@ -28,7 +25,6 @@ public:
     static constexpr ULONG delayLabelId = 26;
     static constexpr ULONG scaleId = 27;
     static constexpr ULONG scaleLabelId = 28;
-    static constexpr ULONG undoId = 99;
 
     explicit SlideShowSettingsPage(INotebook* notebook);
     SlideShowSettingsPage(const SlideShowSettingsPage&) = delete;
@@ -37,14 +33,12 @@ public:
     ~SlideShowSettingsPage() override;
 
     // Puts the stored values into the controls, the defaults where nothing is stored.
-    void undo();
-    // Writes the four keys, once: when the page's window is destroyed this runs before the
-    // controls go. A file that cannot be written is reported in a message box.
-    void store();
+    void undo() override;
 
 protected:
+    // Writes the four keys.
+    void save() override;
     bool command(ICommandEvent& event) override;
-    MRESULT defaultProcedure(IEvent& event) override;
 
 private:
     void chooseDirectory();
@@ -54,7 +48,6 @@ private:
     ICheckBox* subdirectories_;
     INumericSpinButton* delay_;
     INumericSpinButton* scale_;
-    bool stored_ = false;
 };
 
 class SlideShowHelpPage : public IMultiLineEdit {

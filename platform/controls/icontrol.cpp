@@ -155,28 +155,17 @@ MRESULT IControl::defaultProcedure(IEvent& event)
     }
     case WM_SETFOCUS:
     case WM_ENABLE: refresh(); break;
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON1UP:
-    case WM_BUTTON1CLICK:
-    case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN:
-    case WM_BUTTON2UP:
-    case WM_BUTTON2CLICK:
-    case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN:
-    case WM_BUTTON3UP:
-    case WM_BUTTON3CLICK:
-    case WM_BUTTON3DBLCLK:
+    case WM_CHAR:
+        if (!enabled_) return nullptr;
+        if (handleFocusKey(IKeyboardEvent(event))) return MRFROMLONG(TRUE);
+        break;
+    default:
+        if (!isButtonMessage(event.eventId())) break;
         if (!enabled_) return nullptr;
         if ((event.eventId() == WM_BUTTON1DOWN || event.eventId() == WM_BUTTON1DBLCLK) && takesPointerFocus() &&
             !hasFocus())
             setFocus();
         break;
-    case WM_CHAR:
-        if (!enabled_) return nullptr;
-        if (handleFocusKey(IKeyboardEvent(event))) return MRFROMLONG(TRUE);
-        break;
-    default: break;
     }
     return IWindow::defaultProcedure(event);
 }

@@ -109,9 +109,11 @@ constexpr long rowMargin = 3;             // between a row's left end and its te
 constexpr unsigned repeatDelayTicks = 4;  // ticks of the repeat timer before a held part repeats
 constexpr unsigned long repeatMs = 60;
 
-bool isButtonMessage(ULONG msg)
+// What the list and its scroll bar take of the mouse: moves, and button 1 but for its clicks.
+bool takesMouseMessage(ULONG msg)
 {
-    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP || msg == WM_BUTTON1DBLCLK || msg == WM_MOUSEMOVE;
+    const ButtonMessage button = decodeButtonMessage(msg);
+    return msg == WM_MOUSEMOVE || (button.button == 1 && button.step != ButtonStep::click);
 }
 
 }  // namespace
@@ -550,7 +552,7 @@ MRESULT IListBox::defaultProcedure(IEvent& event)
     case WM_SIZE: setTop(top_); break;
     case WM_SETFOCUS: notify(event.parameter2().asUnsignedLong() ? LN_SETFOCUS : LN_KILLFOCUS); break;
     default:
-        if (isButtonMessage(event.eventId()) && isEnabled()) {
+        if (takesMouseMessage(event.eventId()) && isEnabled()) {
             if (!dropDown_ && event.eventId() == WM_BUTTON1DOWN && !hasFocus()) setFocus();
             if (mouse(event)) return nullptr;
         }

@@ -9,6 +9,7 @@
 // A name holding a '/' is used as a path as it stands.
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "platform/base/istring.hpp"
 #include "platform/base/os2def.hpp"
@@ -38,6 +39,32 @@ PFN asPfn(F* function)
     return reinterpret_cast<PFN>(function);
 }
 
+// An entry point as a library and its callers both know it: the function's type, its ordinal and
+// its name. The library's table row (exportOf) and the caller's lookup (IDynamicLinkLibrary::entry)
+// take the type from here, so a definition or a call of another type fails to compile.
+template <typename F>
+struct EntryPoint {
+    static_assert(std::is_function_v<F>);
+    using Type = F;
+
+    ULONG ordinal;     // 0: exported by name only
+    const char* name;  // null: exported by ordinal only
+
+    // For the definitions of entry points exported by name only, which no table row checks.
+    template <typename G>
+    constexpr bool isTypeOf(G*) const
+    {
+        return std::is_same_v<F, G>;
+    }
+};
+
+// The table row of an entry point; only a function of the declared type fits.
+template <typename F>
+PlatformExport exportOf(const EntryPoint<F>& entry, std::type_identity_t<F>* function)
+{
+    return {entry.ordinal, entry.name, asPfn(function)};
+}
+
 APIRET DosLoadModule(char* failName, ULONG failNameLength, const char* moduleName, HMODULE* module);
 APIRET DosFreeModule(HMODULE module);
 // With a non-zero ordinal the name is ignored; with ordinal 0 the name is looked up.
@@ -64,6 +91,13 @@ public:
     const IString& fileName() const { return name_; }
     PFN procAddress(ULONG ordinal) const;  // throws IAccessError when absent
     PFN procAddress(const char* name) const;
+    // The entry point, by its ordinal or else its name, as the declared type; throws IAccessError
+    // when absent.
+    template <typename F>
+    F* entry(const EntryPoint<F>& point) const
+    {
+        return reinterpret_cast<F*>(point.ordinal ? procAddress(point.ordinal) : procAddress(point.name));
+    }
 
 private:
     HMODULE handle_ = nullptr;

@@ -58,51 +58,25 @@ bool IResizeHandler::dispatchHandlerEvent(IEvent& event)
     return event.eventId() == WM_SIZE && deliver(event, *this, &IResizeHandler::windowResize);
 }
 
-namespace {
+// The event's actions are the window core's button steps, in the same order.
+static_assert(int(IMouseClickEvent::down) == int(ButtonStep::down) &&
+              int(IMouseClickEvent::up) == int(ButtonStep::up) &&
+              int(IMouseClickEvent::click) == int(ButtonStep::click) &&
+              int(IMouseClickEvent::doubleClick) == int(ButtonStep::doubleClick));
 
-struct ClickMessage {
-    ULONG id;
-    IMouseClickEvent::MouseButton button;
-    IMouseClickEvent::MouseAction action;
-};
-
-constexpr ClickMessage clickMessages[] = {
-    {WM_BUTTON1DOWN, IMouseClickEvent::button1, IMouseClickEvent::down},
-    {WM_BUTTON1UP, IMouseClickEvent::button1, IMouseClickEvent::up},
-    {WM_BUTTON1CLICK, IMouseClickEvent::button1, IMouseClickEvent::click},
-    {WM_BUTTON1DBLCLK, IMouseClickEvent::button1, IMouseClickEvent::doubleClick},
-    {WM_BUTTON2DOWN, IMouseClickEvent::button2, IMouseClickEvent::down},
-    {WM_BUTTON2UP, IMouseClickEvent::button2, IMouseClickEvent::up},
-    {WM_BUTTON2CLICK, IMouseClickEvent::button2, IMouseClickEvent::click},
-    {WM_BUTTON2DBLCLK, IMouseClickEvent::button2, IMouseClickEvent::doubleClick},
-    {WM_BUTTON3DOWN, IMouseClickEvent::button3, IMouseClickEvent::down},
-    {WM_BUTTON3UP, IMouseClickEvent::button3, IMouseClickEvent::up},
-    {WM_BUTTON3CLICK, IMouseClickEvent::button3, IMouseClickEvent::click},
-    {WM_BUTTON3DBLCLK, IMouseClickEvent::button3, IMouseClickEvent::doubleClick},
-    {WM_CHORD, IMouseClickEvent::buttonChord, IMouseClickEvent::click},
-};
-
-const ClickMessage* clickMessage(ULONG id)
-{
-    for (const ClickMessage& message : clickMessages)
-        if (message.id == id) return &message;
-    return nullptr;
-}
-
-}  // namespace
-
-bool IMouseClickEvent::isClickMessage(ULONG eventId) { return clickMessage(eventId) != nullptr; }
+bool IMouseClickEvent::isClickMessage(ULONG eventId) { return eventId == WM_CHORD || isButtonMessage(eventId); }
 
 IMouseClickEvent::MouseButton IMouseClickEvent::mouseButton() const
 {
-    const ClickMessage* message = clickMessage(eventId());
-    return message ? message->button : button1;
+    if (eventId() == WM_CHORD) return buttonChord;
+    const ButtonMessage message = decodeButtonMessage(eventId());
+    return message.button ? MouseButton(message.button) : button1;
 }
 
 IMouseClickEvent::MouseAction IMouseClickEvent::mouseAction() const
 {
-    const ClickMessage* message = clickMessage(eventId());
-    return message ? message->action : click;
+    const ButtonMessage message = decodeButtonMessage(eventId());
+    return message.button ? MouseAction(message.step) : click;
 }
 
 IPaintEvent::IPaintEvent(const IEvent& event) : IEvent(event)

@@ -119,6 +119,35 @@ constexpr ULONG WM_CHORD = 0x0410;
 constexpr ULONG WM_BUTTON1CLICK = 0x0413;
 constexpr ULONG WM_BUTTON2CLICK = 0x0416;
 constexpr ULONG WM_BUTTON3CLICK = 0x0419;
+
+// A mouse button message taken apart: its button, 1 to 3 (0: not a button message; WM_MOUSEMOVE
+// and WM_CHORD are none), and what the button did.
+enum class ButtonStep { down, up, click, doubleClick };
+struct ButtonMessage {
+    int button = 0;
+    ButtonStep step = ButtonStep::down;
+};
+
+inline constexpr ULONG buttonMessages[3][4] = {{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK},
+                                               {WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2CLICK, WM_BUTTON2DBLCLK},
+                                               {WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3CLICK, WM_BUTTON3DBLCLK}};
+
+// The message of a button (1 to 3) and a step.
+constexpr ULONG buttonMessage(int button, ButtonStep step)
+{
+    return buttonMessages[button - 1][static_cast<int>(step)];
+}
+
+constexpr ButtonMessage decodeButtonMessage(ULONG msg)
+{
+    for (int button = 1; button <= 3; ++button)
+        for (int step = 0; step < 4; ++step)
+            if (buttonMessages[button - 1][step] == msg) return {button, static_cast<ButtonStep>(step)};
+    return {};
+}
+
+// Whether the message is one of the twelve button messages.
+constexpr bool isButtonMessage(ULONG msg) { return decodeButtonMessage(msg).button != 0; }
 constexpr ULONG WM_USER = 0x1000;
 
 // WM_VSCROLL requests.

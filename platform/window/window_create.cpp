@@ -221,19 +221,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // Input that a window does not take goes to its owner.
         if (HWND owner = WinQueryWindow(hwnd, QW_OWNER)) return WinSendMsg(owner, msg, mp1, mp2);
         return nullptr;
-    case WM_MOUSEMOVE:
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON1UP:
-    case WM_BUTTON1CLICK:
-    case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN:
-    case WM_BUTTON2UP:
-    case WM_BUTTON2CLICK:
-    case WM_BUTTON2DBLCLK:
-    case WM_BUTTON3DOWN:
-    case WM_BUTTON3UP:
-    case WM_BUTTON3CLICK:
-    case WM_BUTTON3DBLCLK:
+    default:
+        if (msg != WM_MOUSEMOVE && !isButtonMessage(msg)) return nullptr;
         if (HWND owner = WinQueryWindow(hwnd, QW_OWNER)) {
             // The position goes along in the owner's coordinates.
             POINTL point{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
@@ -241,6 +230,5 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             return WinSendMsg(owner, msg, MPFROM2SHORT(USHORT(point.x), USHORT(point.y)), mp2);
         }
         return nullptr;
-    default: return nullptr;
     }
 }

@@ -80,23 +80,6 @@ unsigned int stateOf(USHORT flags)
 int systemButton(unsigned int xButton) { return xButton == 1 ? 1 : xButton == 3 ? 2 : xButton == 2 ? 3 : 0; }
 unsigned int xButton(int button) { return button == 1 ? 1 : button == 2 ? 3 : 2; }
 
-ULONG buttonMessage(int button, int step)  // step: 0 down, 1 up, 2 double click, 3 click
-{
-    static const ULONG messages[3][4] = {{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1CLICK},
-                                         {WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2DBLCLK, WM_BUTTON2CLICK},
-                                         {WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3DBLCLK, WM_BUTTON3CLICK}};
-    return messages[button - 1][step];
-}
-
-// Which button message a mouse message is: button 1-3 and step as above, or button 0.
-std::pair<int, int> decodeButton(ULONG msg)
-{
-    for (int button = 1; button <= 3; ++button)
-        for (int step = 0; step < 4; ++step)
-            if (buttonMessage(button, step) == msg) return {button, step};
-    return {0, 0};
-}
-
 // The last press, to make clicks and double clicks.
 struct Press {
     HWND hwnd = 0;
@@ -135,11 +118,12 @@ std::vector<QMSG> translateButton(const XButtonEvent& event, HWND hwnd, LONG cy)
                         event.time - last.time <= Time(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
                         near(x, last.x) && near(y, last.y);
         last = Press{hwnd, button, event.time, x, y, isDouble};
-        return {message(hwnd, buttonMessage(button, isDouble ? 2 : 0), mp1, mp2, event.time)};
+        return {message(hwnd, buttonMessage(button, isDouble ? ButtonStep::doubleClick : ButtonStep::down), mp1, mp2,
+                        event.time)};
     }
-    std::vector<QMSG> out{message(hwnd, buttonMessage(button, 1), mp1, mp2, event.time)};
+    std::vector<QMSG> out{message(hwnd, buttonMessage(button, ButtonStep::up), mp1, mp2, event.time)};
     if (last.hwnd == hwnd && last.button == button && !last.doubleClick && near(x, last.x) && near(y, last.y))
-        out.push_back(message(hwnd, buttonMessage(button, 3), mp1, mp2, event.time));
+        out.push_back(message(hwnd, buttonMessage(button, ButtonStep::click), mp1, mp2, event.time));
     return out;
 }
 
@@ -462,7 +446,7 @@ MRESULT foreignWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     Display* display = sys().display;
     XEvent event{};
-    auto [button, step] = decodeButton(msg);
+    auto [button, step] = decodeButtonMessage(msg);
     LONG x = SHORT(SHORT1FROMMP(mp1)), y = flipY(SHORT(SHORT2FROMMP(mp1)), 1, extentOf(hwnd));
     if (msg == WM_CHAR) {
         USHORT flags = SHORT1FROMMP(mp1);
@@ -481,9 +465,10 @@ MRESULT foreignWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         motion.state = stateOf(SHORT2FROMMP(mp2));
         motion.same_screen = True;
     } else if (button) {
-        if (step == 3) return nullptr;  // clicks are made from presses and releases; the receiver makes its own
+        if (step == ButtonStep::click)
+            return nullptr;  // clicks are made from presses and releases; the receiver makes its own
         XButtonEvent& press = event.xbutton;
-        press.type = step == 1 ? ButtonRelease : ButtonPress;
+        press.type = step == ButtonStep::up ? ButtonRelease : ButtonPress;
         press.button = xButton(button);
         press.x = x;
         press.y = y;

@@ -18,14 +18,11 @@ namespace {
 // The library as NIMGL reaches it: loaded by name, entry points by ordinal.
 struct Nimglr {
     IDynamicLinkLibrary lib{"nimglr.dll"};
-    nimglr::AcquireSaverTokenFn acquire =
-        reinterpret_cast<nimglr::AcquireSaverTokenFn>(lib.procAddress(nimglr::ordAcquireSaverToken));
-    nimglr::ReleaseSaverTokenFn release =
-        reinterpret_cast<nimglr::ReleaseSaverTokenFn>(lib.procAddress(nimglr::ordReleaseSaverToken));
-    nimglr::SaverStartingFn starting =
-        reinterpret_cast<nimglr::SaverStartingFn>(lib.procAddress(nimglr::ordSaverStarting));
-    nimglr::LockupNoticeFn on = reinterpret_cast<nimglr::LockupNoticeFn>(lib.procAddress(nimglr::ordLockupOn));
-    nimglr::LockupNoticeFn off = reinterpret_cast<nimglr::LockupNoticeFn>(lib.procAddress(nimglr::ordLockupOff));
+    nimglr::AcquireSaverTokenFn acquire = lib.entry(nimglr::acquireSaverToken);
+    nimglr::ReleaseSaverTokenFn release = lib.entry(nimglr::releaseSaverToken);
+    nimglr::SaverStartingFn starting = lib.entry(nimglr::saverStarting);
+    nimglr::LockupNoticeFn on = lib.entry(nimglr::lockupOn);
+    nimglr::LockupNoticeFn off = lib.entry(nimglr::lockupOff);
 };
 
 class SaverToken : public ::testing::Test {

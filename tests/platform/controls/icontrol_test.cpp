@@ -1,5 +1,5 @@
 // Keyboard focus: Tab and Shift+Tab through the tab stops in creation order, arrows within a group,
-// hidden and disabled controls skipped.
+// hidden and disabled controls skipped; the mouse messages that a disabled control drops.
 #include "platform/controls/icheckbox.hpp"
 #include "platform/controls/ipushbutton.hpp"
 #include "platform/controls/istatictext.hpp"
@@ -8,6 +8,7 @@
 namespace {
 
 using Focus = ControlTest;
+using Mouse = ControlTest;
 
 TEST_F(Focus, TabMovesThroughTabStopsInOrderAndArrowsWithinAGroup)
 {
@@ -41,6 +42,25 @@ TEST_F(Focus, ControlsInAWindowAreListedInFocusOrder)
     EXPECT_EQ(IControl::controlsIn(topHandle), (std::vector<IControl*>{&one, &two}));
     EXPECT_TRUE(IControl::controlsIn(one.handle()).empty());
     EXPECT_FALSE(IControl::moveFocus(one.handle(), IControl::nextTabStop));  // no tab stops at all
+}
+
+// Every mouse button's messages: an enabled control passes those it does not use to its owner,
+// a disabled one drops them all.
+TEST_F(Mouse, ADisabledControlDropsTheMessagesOfEveryMouseButton)
+{
+    IStaticText label(2, top.get(), top.get(), IRectangle(0, 0, 50, 20));
+    const ULONG buttons[] = {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK,
+                             WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2CLICK, WM_BUTTON2DBLCLK,
+                             WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3CLICK, WM_BUTTON3DBLCLK};
+    for (bool enabled : {true, false}) {
+        label.enable(enabled);
+        for (ULONG msg : buttons) {
+            wintest::Recorder::clear();
+            WinSendMsg(label.handle(), msg, MPFROM2SHORT(1, 1), nullptr);
+            EXPECT_EQ(received(msg).size(), enabled ? 1u : 0u)
+                << std::hex << msg << (enabled ? " enabled" : " disabled");
+        }
+    }
 }
 
 }  // namespace

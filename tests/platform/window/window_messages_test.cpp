@@ -327,6 +327,69 @@ TEST(Messages, QuitEndsTheLoopAndModalLoopsPassItOn)
     EXPECT_EQ(msg.msg, WM_QUIT);
 }
 
+// A child's mouse messages that nothing takes go to its owner, at the same place in the owner's
+// coordinates, and reach the owner's mouse handlers as the button and action they are.
+TEST(Messages, MouseMessagesGoByDefaultToTheOwnerAsTheirButtonAndAction)
+{
+    struct Mouse : IMouseHandler {
+        bool mouseClicked(IMouseClickEvent& event) override
+        {
+            clicks.push_back({event.eventId(), event.mouseButton(), event.mouseAction(), event.mousePosition()});
+            return true;
+        }
+        bool mouseMoved(IMouseEvent& event) override
+        {
+            moves.push_back(event.mousePosition());
+            return true;
+        }
+        struct Click {
+            ULONG msg;
+            IMouseClickEvent::MouseButton button;
+            IMouseClickEvent::MouseAction action;
+            IPoint position;
+        };
+        std::vector<Click> clicks;
+        std::vector<IPoint> moves;
+    } mouse;
+    TestWindow owner(HWND_DESKTOP);
+    mouse.handleEventsFor(&owner);
+    HWND child = WinCreateWindow(owner.handle(), Recorder::className, nullptr, 0, 3, 4, 5, 5, owner.handle(), HWND_TOP,
+                                 2, nullptr, nullptr);
+    ASSERT_NE(child, 0u);
+    using E = IMouseClickEvent;
+    const struct {
+        ULONG msg;
+        E::MouseButton button;
+        E::MouseAction action;
+    } cases[] = {
+        {WM_BUTTON1DOWN, E::button1, E::down},   {WM_BUTTON1UP, E::button1, E::up},
+        {WM_BUTTON1CLICK, E::button1, E::click}, {WM_BUTTON1DBLCLK, E::button1, E::doubleClick},
+        {WM_BUTTON2DOWN, E::button2, E::down},   {WM_BUTTON2UP, E::button2, E::up},
+        {WM_BUTTON2CLICK, E::button2, E::click}, {WM_BUTTON2DBLCLK, E::button2, E::doubleClick},
+        {WM_BUTTON3DOWN, E::button3, E::down},   {WM_BUTTON3UP, E::button3, E::up},
+        {WM_BUTTON3CLICK, E::button3, E::click}, {WM_BUTTON3DBLCLK, E::button3, E::doubleClick},
+    };
+    for (const auto& c : cases) {
+        mouse.clicks.clear();
+        WinSendMsg(child, c.msg, MPFROM2SHORT(1, 2), nullptr);
+        ASSERT_EQ(mouse.clicks.size(), 1u) << std::hex << c.msg;
+        EXPECT_EQ(mouse.clicks[0].msg, c.msg);
+        EXPECT_EQ(mouse.clicks[0].button, c.button) << std::hex << c.msg;
+        EXPECT_EQ(mouse.clicks[0].action, c.action) << std::hex << c.msg;
+        EXPECT_EQ(mouse.clicks[0].position, IPoint(4, 6)) << std::hex << c.msg;
+    }
+    WinSendMsg(child, WM_MOUSEMOVE, MPFROM2SHORT(1, 2), nullptr);
+    EXPECT_EQ(mouse.moves, std::vector<IPoint>{IPoint(4, 6)});
+    // A chord is both buttons at once, and no message the child passes on.
+    mouse.clicks.clear();
+    WinSendMsg(child, WM_CHORD, MPFROM2SHORT(1, 2), nullptr);
+    EXPECT_TRUE(mouse.clicks.empty());
+    owner.sendEvent(WM_CHORD, MPFROM2SHORT(1, 2));
+    ASSERT_EQ(mouse.clicks.size(), 1u);
+    EXPECT_EQ(mouse.clicks[0].button, E::buttonChord);
+    EXPECT_EQ(mouse.clicks[0].action, E::click);
+}
+
 TEST(Messages, WmCloseByDefaultPostsQuit)
 {
     TestWindow window;
