@@ -39,13 +39,7 @@ inline bool waitFor(Condition condition)
     return condition();
 }
 
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using ::readFile;
 
 // The scheduling policy of a thread, from field 41 of its stat line.
 inline int threadPolicy(const std::string& statPath)

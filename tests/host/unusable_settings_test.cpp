@@ -29,25 +29,6 @@ const std::string title = "Nimbra GL 97c";
 const std::string sound = "[NimGL]\nModule=\"Warp\"\n";
 const std::string damaged = "[NimGL]\nModule=\"Warp\"\nModule=\"DNA\"\n";
 
-// Every name below the folder with its kind and its bytes or link target, lock files left out.
-std::map<std::string, std::string> folderState(const std::string& folder)
-{
-    std::map<std::string, std::string> state;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().string();
-        if (name.ends_with(".lock")) continue;
-        if (entry.is_symlink())
-            state[name] = "link to " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory())
-            state[name] = "folder";
-        else if (entry.is_regular_file())
-            state[name] = readFile(name);
-        else
-            state[name] = "special";
-    }
-    return state;
-}
-
 class UnusableSettings : public NimglRun {
 protected:
     void SetUp() override

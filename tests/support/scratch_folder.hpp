@@ -1,6 +1,7 @@
 // A private folder for one test: made with mkdtemp in the temporary folder, removed with all it
-// holds when the object goes.
+// holds when the object goes; and what a test reads back of files and folders.
 #pragma once
+#include <map>
 #include <string>
 
 class ScratchFolder {
@@ -17,3 +18,10 @@ public:
 private:
     std::string path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// Every name below the folder with its kind and its bytes or link target ("folder", "special",
+// "link to <target>"), lock files left out, so that a comparison shows any change.
+std::map<std::string, std::string> folderState(const std::string& folder);

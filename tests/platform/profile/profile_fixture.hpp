@@ -18,11 +18,7 @@
 
 namespace profile_test {
 
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using ::readFile;
 
 inline void writeFile(const std::string& path, const std::string& bytes)
 {

@@ -24,26 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every name below the folder with its kind and its bytes or link target, lock files left out, so
-// that any change shows.
-std::map<std::string, std::string> folderState(const std::string& folder)
-{
-    std::map<std::string, std::string> state;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().string();
-        if (name.ends_with(".lock")) continue;
-        if (entry.is_symlink())
-            state[name] = "link to " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory())
-            state[name] = "folder";
-        else if (entry.is_regular_file())
-            state[name] = readFile(name);
-        else
-            state[name] = "special";
-    }
-    return state;
-}
-
 class UnusableProfile : public profile_test::ProfileTest {
 protected:
     // A settings folder and a folder elsewhere, fresh for each case.
