@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -28,7 +29,7 @@
 
 namespace {
 
-const char usage[] = "usage: nimgl [config | dialog | lockup [--window-id XID]] [--module NAME] [--profile FILE]\n";
+const char usage[] = "usage: nimgl [config | dialog | lockup [--window-id XID] [--module NAME]] [--profile FILE]\n";
 
 struct Options {
     std::string command = "config";
@@ -53,6 +54,23 @@ std::optional<HWND> parseWindowId(const char* text)
     unsigned long long value = std::strtoull(text, &end, 0);
     if (errno != 0 || *end != '\0' || value == 0 || value > 0xffffffffULL) return std::nullopt;
     return HWND(value);
+}
+
+// The configuration window's GL work is its 240 x 156 preview (and the full-screen test). Mesa's
+// software rasterizer, llvmpipe, starts a thread per core and wakes every one for each frame; on a
+// machine of many cores that costs more than the preview's dozen tiles take: about half of the
+// preview's CPU. So the configuration window asks it for four, unless the user has chosen a count
+// (LP_NUM_THREADS) or the process may run on four cores or fewer; other drivers ignore the variable.
+// A lock-up keeps Mesa's own count. Before any thread starts, as setenv wants.
+constexpr int configurationRasterizerThreads = 4;
+
+void limitSoftwareRasterizerThreads(const Options& options)
+{
+    if (options.command == "lockup" || std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) <= configurationRasterizerThreads) return;
+    setenv("LP_NUM_THREADS", std::to_string(configurationRasterizerThreads).c_str(), 1);
 }
 
 // ${XDG_CONFIG_HOME:-~/.config}/nimgl (the home folder from the password database when HOME is
@@ -245,6 +263,7 @@ int main(int argc, char** argv)
     std::string help = libraries + ":" + libraries + "/" NIMGL_HELPDIR_FROM_LIBDIR;
     if (const char* own = std::getenv("HELP"); own && *own) help = std::string(own) + ":" + help;
     setenv("HELP", help.c_str(), 1);
+    limitSoftwareRasterizerThreads(options);
     blockQuitSignals();  // before any thread starts, so only the waiting thread receives them
     int status = 0;
     try {

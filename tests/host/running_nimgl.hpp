@@ -112,6 +112,7 @@ protected:
             unsetenv("USER_INI");
             unsetenv("XSCREENSAVER_WINDOW");
             unsetenv("HELP");
+            unsetenv("LP_NUM_THREADS");
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             std::freopen((dir + "/stderr").c_str(), "w", stderr);
             if (user && (setgid(user) != 0 || setuid(user) != 0)) _exit(126);
