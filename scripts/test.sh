@@ -129,9 +129,12 @@ for stage in $stages; do
       echo "== tests under AddressSanitizer"
       # A case runs once more after a failure, and a second failure fails the stage: LeakSanitizer's
       # tracer at exit sometimes crashes itself ("Tracer caught signal 11") in the shortest GL cases,
-      # while the driver's threads start; the output keeps every first failure.
+      # stopping the thirty-odd idle threads of Mesa's driver on a loaded machine; the output keeps
+      # every first failure. Mesa's software rasterizer runs two threads here (LP_NUM_THREADS), so
+      # the tracer has a few threads to stop instead of some per core, and fifteen test processes
+      # do not contend with hundreds of them. A test that counts the threads sets its own.
       BUILD_DIR="$root/build-asan" "$root/scripts/build.sh" -DNIMGL_SANITIZE=ON -DNIMGL_BENCH=OFF
-      ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
+      LP_NUM_THREADS=2 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
       LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         run_ctest "$root/build-asan" --repeat until-pass:2 "$@"
