@@ -127,17 +127,16 @@ for stage in $stages; do
       ;;
     asan)
       echo "== tests under AddressSanitizer"
-      # A case runs once more after a failure, and a second failure fails the stage: LeakSanitizer's
-      # tracer at exit sometimes crashes itself ("Tracer caught signal 11") in the shortest GL cases,
-      # stopping the thirty-odd idle threads of Mesa's driver on a loaded machine; the output keeps
-      # every first failure. Mesa's software rasterizer runs two threads here (LP_NUM_THREADS), so
-      # the tracer has a few threads to stop instead of some per core, and fifteen test processes
-      # do not contend with hundreds of them. A test that counts the threads sets its own.
       BUILD_DIR="$root/build-asan" "$root/scripts/build.sh" -DNIMGL_SANITIZE=ON -DNIMGL_BENCH=OFF
-      LP_NUM_THREADS=2 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
+      # intercept_tls_get_addr=0: this runtime's record of the dynamic thread-local blocks (gcc 12,
+      # glibc 2.36) holds a bogus entry after Mesa's driver and LLVM have run, and LeakSanitizer's
+      # tracer crashed scanning it at exit ("Tracer caught signal 11", "DTLS 19 at 0xe41-0x1800001f43"
+      # with log_threads=1) in about one GL case a run. Without the record those blocks are not
+      # scanned: a pointer kept only there could be reported as a leak, never hidden.
+      ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0" \
       LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        run_ctest "$root/build-asan" --repeat until-pass:2 "$@"
+        run_ctest "$root/build-asan" "$@"
       ;;
     tsan)
       echo "== threaded tests under ThreadSanitizer"
