@@ -59,10 +59,11 @@ std::optional<HWND> parseWindowId(const char* text)
 // The configuration window's GL work is its 240 x 156 preview (and the full-screen test). Mesa's
 // software rasterizer, llvmpipe, starts a thread per core and wakes every one for each frame; on a
 // machine of many cores that costs more than the preview's dozen tiles take: about half of the
-// preview's CPU. So the configuration window asks it for four, unless the user has chosen a count
-// (LP_NUM_THREADS) or the process may run on four cores or fewer; other drivers ignore the variable.
-// A lock-up keeps Mesa's own count. Before any thread starts, as setenv wants.
-constexpr int configurationRasterizerThreads = 4;
+// preview's CPU. So the configuration window asks it for two, which hold the full-screen test at
+// 60 frames a second at 1024 x 768, unless the user has chosen a count (LP_NUM_THREADS) or the
+// process may run on two cores or fewer; other drivers ignore the variable. A lock-up keeps Mesa's
+// own count. Before any thread starts, as setenv wants.
+constexpr int configurationRasterizerThreads = 2;
 
 void limitSoftwareRasterizerThreads(const Options& options)
 {

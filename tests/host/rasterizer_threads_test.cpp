@@ -1,4 +1,4 @@
-// The configuration window asks Mesa's software rasterizer for four threads, where the process may
+// The configuration window asks Mesa's software rasterizer for two threads, where the process may
 // run on more cores and the user has chosen no count; a lock-up keeps Mesa's own count.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct RasterizerCase {
     const char* name;
     std::vector<std::string> arguments;
     std::optional<std::string> usersCount;  // LP_NUM_THREADS of the user's environment
-    int expected;                           // 0: more than four, Mesa's own count on this machine
+    int expected;                           // 0: more than two, Mesa's own count on this machine
 };
 
 void PrintTo(const RasterizerCase& c, std::ostream* os) { *os << c.name; }
@@ -50,9 +50,9 @@ class RasterizerThreads : public NimglRun, public ::testing::WithParamInterface<
 
 }  // namespace
 
-TEST_P(RasterizerThreads, TheConfigurationWindowAsksForFourUnlessTheUserChose)
+TEST_P(RasterizerThreads, TheConfigurationWindowAsksForTwoUnlessTheUserChose)
 {
-    if (coresOfThisProcess() <= 4) GTEST_SKIP() << "four cores or fewer: Mesa's own count is the one asked for";
+    if (coresOfThisProcess() <= 2) GTEST_SKIP() << "two cores or fewer: Mesa's own count is the one asked for";
     const RasterizerCase& c = GetParam();
     if (c.usersCount) environment.emplace_back("LP_NUM_THREADS", *c.usersCount);
     start(c.arguments, "Warp");
@@ -62,15 +62,15 @@ TEST_P(RasterizerThreads, TheConfigurationWindowAsksForFourUnlessTheUserChose)
         // Mesa starts them together with the context; a count above the expected one stays above.
         EXPECT_TRUE(waitFor([&] { return rasterizerThreads(program) == c.expected; })) << rasterizerThreads(program);
     } else {
-        EXPECT_GT(rasterizerThreads(program), 4);
+        EXPECT_GT(rasterizerThreads(program), 2);
     }
     kill(program, SIGTERM);
     EXPECT_TRUE(end().ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RasterizerThreads,
-                         ::testing::Values(RasterizerCase{"Config", {"config"}, std::nullopt, 4},
-                                           RasterizerCase{"Dialog", {"dialog"}, std::nullopt, 4},
-                                           RasterizerCase{"ConfigWithTheUsersCount", {"config"}, "2", 2},
+                         ::testing::Values(RasterizerCase{"Config", {"config"}, std::nullopt, 2},
+                                           RasterizerCase{"Dialog", {"dialog"}, std::nullopt, 2},
+                                           RasterizerCase{"ConfigWithTheUsersCount", {"config"}, "3", 3},
                                            RasterizerCase{"Lockup", {"lockup"}, std::nullopt, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
