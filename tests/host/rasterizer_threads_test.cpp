@@ -74,3 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, RasterizerThreads,
                                            RasterizerCase{"ConfigWithTheUsersCount", {"config"}, "3", 3},
                                            RasterizerCase{"Lockup", {"lockup"}, std::nullopt, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A thread may end between the listing of /proc/<pid>/task and the reading of its files, whose
+// read then fails (ESRCH); so does a read of a folder (EISDIR). Either gives what was read.
+TEST(ProcFiles, AReadThatFailsGivesWhatWasReadInsteadOfRaising)
+{
+    EXPECT_NO_THROW(EXPECT_EQ(readFile("/proc/self/task"), ""));
+}

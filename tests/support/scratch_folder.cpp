@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "platform/base/log.hpp"
@@ -27,8 +27,12 @@ ScratchFolder::~ScratchFolder()
 
 std::string readFile(const std::string& path)
 {
+    // The stream's own copy, which ends at a read error instead of raising it: a file under /proc
+    // of a thread that ends while it is read fails with ESRCH.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::map<std::string, std::string> folderState(const std::string& folder)

@@ -19,7 +19,7 @@ private:
     std::string path_;
 };
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file, as far as it can be read; empty when it cannot be opened.
 std::string readFile(const std::string& path);
 
 // Every name below the folder with its kind and its bytes or link target ("folder", "special",
