@@ -359,9 +359,13 @@ TEST_F(Frames, MinimiseAsksTheWindowManagerAndLeavesTheFrameMapped)
         return asked;
     });
     EXPECT_TRUE(asked) << "iconify is the window manager's";
-    XWindowAttributes attributes;
-    XGetWindowAttributes(platformDisplay(), platformXWindow(frame->handle()), &attributes);
-    EXPECT_EQ(attributes.map_state, IsViewable) << "the frame does not unmap itself: no one could map it again";
+    if (!framex::windowManagerRunning()) {
+        // A window manager iconifies the frame (it unmaps it) when it takes the request; without one
+        // the frame stays mapped.
+        XWindowAttributes attributes;
+        XGetWindowAttributes(platformDisplay(), platformXWindow(frame->handle()), &attributes);
+        EXPECT_EQ(attributes.map_state, IsViewable) << "the frame does not unmap itself: no one could map it again";
+    }
 
     frame->restore();
     EXPECT_FALSE(frame->isMinimized());
